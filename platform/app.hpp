@@ -3,6 +3,7 @@
 // platform. The GTK backend implements it for real; the tests implement it as a recording
 // double.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@
 #include "platform/webview.hpp"
 
 namespace tembrel::platform {
+
+class App;
+using AppHandle = std::shared_ptr<App>;
+// Runs once, on the main thread, when the event loop is ready and the configured windows exist;
+// an error ends start-up.
+using SetupHook = std::function<Status(const AppHandle&)>;
 
 class App : public std::enable_shared_from_this<App> {
  public:

@@ -30,6 +30,8 @@ using WebViewUrl = std::variant<AppPage, Url>;
 using NavigationHandler = std::function<bool(const Url&)>;
 using NewWindowHandler = std::function<NewWindowResponse(const Url&, NewWindowFeatures)>;
 using PageLoadHandler = std::function<void(const std::shared_ptr<WebView>&, const PageLoadEvent&)>;
+// Called for every event of every window.
+using WindowEventHandler = std::function<void(const std::shared_ptr<Window>&, const WindowEvent&)>;
 
 // What a child web view is made from. The defaults are those of a web view made from a label
 // and an address.

@@ -1,0 +1,61 @@
+#include "platform/url.hpp"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace tembrel::platform {
+namespace {
+
+struct GFreeDeleter {
+  void operator()(void* p) const { g_free(p); }
+};
+using GString_ = std::unique_ptr<char, GFreeDeleter>;
+
+struct UriDeleter {
+  void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+using UriPtr = std::unique_ptr<GUri, UriDeleter>;
+
+void ascii_lower(std::string& text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(g_ascii_tolower(static_cast<char>(c))); });
+}
+
+}  // namespace
+
+std::optional<Url> Url::parse(std::string_view text) {
+  // Keep percent-escapes as the page wrote them: decoding and re-encoding would change what
+  // the address means (an escaped "/" in a path, for one).
+  const auto flags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE);
+  const std::string owned(text);
+  UriPtr uri(g_uri_parse(owned.c_str(), flags, nullptr));
+  if (!uri) return std::nullopt;
+
+  Url url;
+  url.scheme_ = g_uri_get_scheme(uri.get());
+  ascii_lower(url.scheme_);
+
+  const char* raw_host = g_uri_get_host(uri.get());
+  std::string host = raw_host ? raw_host : "";
+  if (!host.empty()) {
+    if (g_hostname_is_non_ascii(host.c_str())) {
+      GString_ ascii(g_hostname_to_ascii(host.c_str()));
+      if (!ascii) return std::nullopt;
+      host = ascii.get();
+    }
+    ascii_lower(host);
+    url.host_ = host;
+  }
+
+  UriPtr normalised(g_uri_build(flags, url.scheme_.c_str(), g_uri_get_userinfo(uri.get()),
+                                raw_host ? host.c_str() : nullptr, g_uri_get_port(uri.get()),
+                                g_uri_get_path(uri.get()), g_uri_get_query(uri.get()),
+                                g_uri_get_fragment(uri.get())));
+  GString_ serialised(g_uri_to_string(normalised.get()));
+  url.text_ = serialised.get();
+  return url;
+}
+
+}  // namespace tembrel::platform

@@ -1,0 +1,120 @@
+#include "platform/gtk_menus/status_icon.hpp"
+
+#include <climits>
+#include <cstdint>
+
+#include "platform/gtk_menus/loop_post.hpp"
+
+// GtkStatusIcon is deprecated in GTK 3 but is the one way to an XEmbed tray there; the warning
+// is silenced for this file only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace tembrel::platform::gtk_menus {
+namespace {
+
+std::optional<MouseButton> mouse_button(guint button) {
+  switch (button) {
+    case GDK_BUTTON_PRIMARY:
+      return MouseButton::Left;
+    case GDK_BUTTON_MIDDLE:
+      return MouseButton::Middle;
+    case GDK_BUTTON_SECONDARY:
+      return MouseButton::Right;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+Result<GObjectPtr<GdkPixbuf>> pixbuf_from_image(const Image& image) {
+  const std::uint64_t row_bytes = std::uint64_t(image.width) * 4;
+  if (image.width == 0 || image.height == 0 || row_bytes > INT_MAX || image.height > INT_MAX)
+    return fail("status-bar icon has no usable size");
+  if (image.rgba.size() != row_bytes * image.height)
+    return fail("status-bar icon pixels do not match its size");
+  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
+  GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(image.width),
+                                                         int(image.height), int(row_bytes)));
+  g_bytes_unref(bytes);
+  if (!pixbuf) return fail("status-bar icon could not be made");
+  return pixbuf;
+}
+
+std::optional<TrayIconEvent> tray_event_from_button(GdkEventType type, guint button) {
+  const std::optional<MouseButton> which = mouse_button(button);
+  if (!which) return std::nullopt;
+  switch (type) {
+    case GDK_BUTTON_PRESS:
+      return TrayClick{*which, ButtonState::Down};
+    case GDK_BUTTON_RELEASE:
+      return TrayClick{*which, ButtonState::Up};
+    case GDK_2BUTTON_PRESS:
+      return TrayDoubleClick{*which};
+    default:
+      return std::nullopt;
+  }
+}
+
+bool opens_menu(GdkEventType type, guint button, bool menu_on_left_click) {
+  if (type != GDK_BUTTON_PRESS) return false;
+  return button == GDK_BUTTON_SECONDARY || (button == GDK_BUTTON_PRIMARY && menu_on_left_click);
+}
+
+GtkTrayIcon::GtkTrayIcon(Passkey, std::weak_ptr<App> app, std::string id, bool menu_on_left_click,
+                         TrayIconEventHandler on_event)
+    : app_(std::move(app)),
+      id_(std::move(id)),
+      menu_on_left_click_(menu_on_left_click),
+      on_event_(std::move(on_event)) {}
+
+Result<std::shared_ptr<GtkTrayIcon>> GtkTrayIcon::build(std::weak_ptr<App> app, TrayIconBuilder builder,
+                                                        MenuCallbacks menu_callbacks) {
+  GObjectPtr<GdkPixbuf> pixbuf;
+  if (builder.icon) {
+    auto made = pixbuf_from_image(*builder.icon);
+    if (!made) return std::unexpected(made.error());
+    pixbuf = std::move(*made);
+  }
+  auto icon = std::make_shared<GtkTrayIcon>(Passkey{}, std::move(app), builder.id, builder.menu_on_left_click,
+                                            std::move(builder.on_tray_icon_event));
+  if (builder.menu) icon->menu_ = build_popup_menu(*builder.menu, std::move(menu_callbacks));
+
+  icon->status_icon_.reset(pixbuf ? gtk_status_icon_new_from_pixbuf(pixbuf.get()) : gtk_status_icon_new());
+  GtkStatusIcon* status_icon = icon->status_icon_.get();
+  // The name becomes the tray window's class, which is how the tray (and a test) tells icons apart.
+  if (!builder.id.empty()) gtk_status_icon_set_name(status_icon, builder.id.c_str());
+  if (builder.title) gtk_status_icon_set_title(status_icon, builder.title->c_str());
+  if (builder.tooltip) gtk_status_icon_set_tooltip_text(status_icon, builder.tooltip->c_str());
+  // The handlers get a raw pointer: the destructor disconnects them before the icon goes.
+  g_signal_connect(status_icon, "button-press-event", G_CALLBACK(on_button_event), icon.get());
+  g_signal_connect(status_icon, "button-release-event", G_CALLBACK(on_button_event), icon.get());
+  gtk_status_icon_set_visible(status_icon, TRUE);
+  return icon;
+}
+
+GtkTrayIcon::~GtkTrayIcon() {
+  if (status_icon_) {
+    g_signal_handlers_disconnect_by_data(status_icon_.get(), this);
+    gtk_status_icon_set_visible(status_icon_.get(), FALSE);
+  }
+}
+
+gboolean GtkTrayIcon::on_button_event(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<GtkTrayIcon*>(data);
+  if (self->menu_ && opens_menu(event->type, event->button, self->menu_on_left_click_))
+    gtk_menu_popup_at_pointer(GTK_MENU(self->menu_.get()), reinterpret_cast<GdkEvent*>(event));
+  if (const auto tray_event = tray_event_from_button(event->type, event->button);
+      tray_event && self->on_event_) {
+    post_to_loop([weak = self->weak_from_this(), tray_event = *tray_event] {
+      if (const auto icon = weak.lock()) icon->on_event_(icon, tray_event);
+    });
+  }
+  // Handled: GtkStatusIcon's own activate and popup-menu signals are not wanted on top.
+  return TRUE;
+}
+
+}  // namespace tembrel::platform::gtk_menus
+
+#pragma GCC diagnostic pop

@@ -8,7 +8,7 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev
-  nlohmann-json3-dev libbrotli-dev
+  nlohmann-json3-dev libbrotli-dev zlib1g-dev
   # tests and tools
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -1,6 +1,7 @@
 'use strict';
 // Opens the tab-bar page in Debian's headless Chromium with a stand-in for the platform's page API.
 // The stand-in records every command and subscription in order and lets a test fire events.
+const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
@@ -21,6 +22,8 @@ function findChromium() {
 function launch() {
   return chromium.launch({
     executablePath: findChromium(),
+    // Headless runs hide scroll bars by default, which would hide a strip that shows one.
+    ignoreDefaultArgs: ['--hide-scrollbars'],
     args: [
       '--disable-gpu',
       '--no-first-run',
@@ -76,13 +79,30 @@ async function openBar(browser, { getTabs, width = 1280, colorScheme = 'light', 
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
-  if (clock) await page.clock.install();
+  if (clock) {
+    // Installed timers keep running in real time until paused; paused, only runFor moves them.
+    const start = new Date('2030-01-01T00:00:00Z');
+    await page.clock.install({ time: start });
+    await page.clock.pauseAt(new Date(start.getTime() + 1000));
+  }
   await page.addInitScript(installShellStub, { getTabs });
   await page.goto(PAGE_URL);
   await page.waitForFunction(() => window.__stub.listening('tab-loading'));
-  // Let the answer of get_tabs settle before the test looks.
-  await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
+  // The stub answers get_tabs at once, so one microtask turn lets the page draw from it
+  // (a timer would not do: with fake timers it would never fire).
+  await page.evaluate(() => new Promise((r) => queueMicrotask(r)));
   return { page, context, errors };
+}
+
+// Opens a page, runs body(page), and fails the test if the page threw anywhere along the way.
+async function withBar(browser, options, body) {
+  const bar = await openBar(browser, options);
+  try {
+    await body(bar.page);
+    assert.deepEqual(bar.errors, [], 'the page threw');
+  } finally {
+    await bar.context.close();
+  }
 }
 
 // Fires an event the way the platform delivers it: the handler gets {payload}.
@@ -105,6 +125,7 @@ module.exports = {
   PAGE_URL,
   launch,
   openBar,
+  withBar,
   fire,
   fireRaw,
   commands,

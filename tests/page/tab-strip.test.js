@@ -10,15 +10,7 @@ before(async () => {
 });
 after(() => browser && browser.close());
 
-async function withBar(options, body) {
-  const bar = await h.openBar(browser, options);
-  try {
-    await body(bar.page);
-    assert.deepEqual(bar.errors, [], 'the page threw');
-  } finally {
-    await bar.context.close();
-  }
-}
+const withBar = (options, body) => h.withBar(browser, options, body);
 
 const ok = (tabs, active) => ({ getTabs: { result: { tabs, active } } });
 

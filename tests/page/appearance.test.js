@@ -1,18 +1,14 @@
 'use strict';
 // Colours in both schemes, the drawn bar, the drag regions and the page being self-contained.
-const { test, before, after, describe } = require('node:test');
+const { test, describe } = require('node:test');
 const assert = require('node:assert/strict');
 const { PNG } = require('pngjs');
 const h = require('./harness');
 
-let browser;
-before(async () => {
-  browser = await h.launch();
-});
-after(() => browser && browser.close());
+const browser = h.sharedBrowser();
 
 const state = { tabs: h.makeTabs(3), active: 'tab-1' };
-const withBar = (options, body) => h.withBar(browser, { getTabs: { result: state }, ...options }, body);
+const withBar = (options, body) => h.withBar(browser(), { getTabs: { result: state }, ...options }, body);
 
 const hex = (s) => [1, 3, 5].map((i) => parseInt(s.slice(i, i + 2), 16));
 const rgb = (s) => `rgb(${hex(s).join(', ')})`;
@@ -178,7 +174,7 @@ describe('the document', () => {
   });
 
   test('loads nothing from outside and leaves no globals of its own', async () => {
-    const context = await browser.newContext();
+    const context = await browser().newContext();
     const page = await context.newPage();
     const requests = [];
     page.on('request', (r) => requests.push(r.url()));

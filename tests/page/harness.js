@@ -1,6 +1,7 @@
 'use strict';
 // Opens the tab-bar page in Debian's headless Chromium with a stand-in for the platform's page API.
 // The stand-in records every command and subscription in order and lets a test fire events.
+const { before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -32,6 +33,16 @@ function launch() {
       '--disable-sync',
     ],
   });
+}
+
+// One browser for a test file: launched before its first test, closed after its last.
+function sharedBrowser() {
+  let browser;
+  before(async () => {
+    browser = await launch();
+  });
+  after(() => browser && browser.close());
+  return () => browser;
 }
 
 // Runs in the page before its own script. `config.getTabs` is the answer of get_tabs:
@@ -124,6 +135,7 @@ const makeTabs = (n, title = '工作台') =>
 module.exports = {
   PAGE_URL,
   launch,
+  sharedBrowser,
   openBar,
   withBar,
   fire,

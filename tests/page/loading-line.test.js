@@ -1,17 +1,13 @@
 'use strict';
 // The spinner and the loading line along the bar's bottom edge.
-const { test, before, after, describe } = require('node:test');
+const { test, describe } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness');
 
-let browser;
-before(async () => {
-  browser = await h.launch();
-});
-after(() => browser && browser.close());
+const browser = h.sharedBrowser();
 
 const three = { tabs: h.makeTabs(3), active: 'tab-1' };
-const withBar = (body) => h.withBar(browser, { getTabs: { result: three }, clock: true }, body);
+const withBar = (body) => h.withBar(browser(), { getTabs: { result: three }, clock: true }, body);
 const line = (page) => page.locator('#prog').evaluate((e) => e.className);
 const loadingEvent = (page, label, loading) => h.fire(page, 'tab-loading', { label, loading });
 
@@ -79,50 +75,25 @@ describe('which loads move the line', () => {
 });
 
 describe('the line through run, done and fade', () => {
-  test('finish shows done at once and adds fade 250 ms later', async () => {
-    await withBar(async (page) => {
-      await loadingEvent(page, 'tab-1', true);
-      assert.equal(await line(page), 'run');
-      await loadingEvent(page, 'tab-1', false);
-      assert.equal(await line(page), 'done');
-      await page.clock.runFor(249);
-      assert.equal(await line(page), 'done');
-      await page.clock.runFor(1);
-      assert.equal(await line(page), 'done fade');
+  // Each row is a script for the active tab-1: [true|false] is a tab-loading event, a number
+  // advances the timers by that many ms, and a string is the line's classes at that point.
+  const scripts = [
+    { name: 'finish shows done at once and adds fade 250 ms later', steps: [true, 'run', false, 'done', 249, 'done', 1, 'done fade'] },
+    { name: 'a new load before the fade cancels it', steps: [false, 200, true, 'run', 1000, 'run'] },
+    { name: 'a second finish restarts the 250 ms wait', steps: [false, 200, false, 200, 'done', 50, 'done fade'] },
+    { name: 'a start after a fade clears done and fade', steps: [false, 300, 'done fade', true, 'run'] },
+  ];
+  for (const s of scripts) {
+    test(s.name, async () => {
+      await withBar(async (page) => {
+        for (const [i, step] of s.steps.entries()) {
+          if (typeof step === 'boolean') await loadingEvent(page, 'tab-1', step);
+          else if (typeof step === 'number') await page.clock.runFor(step);
+          else assert.equal(await line(page), step, `at step ${i}`);
+        }
+      });
     });
-  });
-
-  test('a new load of the active tab before the fade cancels it', async () => {
-    await withBar(async (page) => {
-      await loadingEvent(page, 'tab-1', false);
-      await page.clock.runFor(200);
-      await loadingEvent(page, 'tab-1', true);
-      assert.equal(await line(page), 'run');
-      await page.clock.runFor(1000);
-      assert.equal(await line(page), 'run');
-    });
-  });
-
-  test('a second finish restarts the 250 ms wait', async () => {
-    await withBar(async (page) => {
-      await loadingEvent(page, 'tab-1', false);
-      await page.clock.runFor(200);
-      await loadingEvent(page, 'tab-1', false);
-      await page.clock.runFor(200);
-      assert.equal(await line(page), 'done');
-      await page.clock.runFor(50);
-      assert.equal(await line(page), 'done fade');
-    });
-  });
-
-  test('a start after a fade clears done and fade', async () => {
-    await withBar(async (page) => {
-      await loadingEvent(page, 'tab-1', false);
-      await page.clock.runFor(300);
-      await loadingEvent(page, 'tab-1', true);
-      assert.equal(await line(page), 'run');
-    });
-  });
+  }
 });
 
 describe('what the line looks like', () => {

@@ -1,16 +1,12 @@
 'use strict';
 // Drawing the strip from the shell's list and turning clicks into commands.
-const { test, before, after, describe } = require('node:test');
+const { test, describe } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness');
 
-let browser;
-before(async () => {
-  browser = await h.launch();
-});
-after(() => browser && browser.close());
+const browser = h.sharedBrowser();
 
-const withBar = (options, body) => h.withBar(browser, options, body);
+const withBar = (options, body) => h.withBar(browser(), options, body);
 
 const ok = (tabs, active) => ({ getTabs: { result: { tabs, active } } });
 

@@ -20,48 +20,39 @@ std::string strip_mnemonics(std::string_view text) {
   return out;
 }
 
+namespace {
+
+struct PredefinedDefaults {
+  PredefinedItem kind;
+  std::string_view stored_text;
+  std::string_view accelerator;
+};
+
+constexpr PredefinedDefaults kPredefined[] = {
+    {PredefinedItem::Quit, "&Quit", "CmdOrCtrl+Q"},
+    {PredefinedItem::Undo, "&Undo", "CmdOrCtrl+Z"},
+    {PredefinedItem::Redo, "&Redo", "CmdOrCtrl+Shift+Z"},
+    {PredefinedItem::Cut, "Cu&t", "CmdOrCtrl+X"},
+    {PredefinedItem::Copy, "&Copy", "CmdOrCtrl+C"},
+    {PredefinedItem::Paste, "&Paste", "CmdOrCtrl+V"},
+    {PredefinedItem::SelectAll, "Select &All", "CmdOrCtrl+A"},
+    {PredefinedItem::Separator, "", ""},
+};
+
+const PredefinedDefaults& defaults_of(PredefinedItem kind) {
+  for (const auto& defaults : kPredefined)
+    if (defaults.kind == kind) return defaults;
+  return kPredefined[std::size(kPredefined) - 1];
+}
+
+}  // namespace
+
 std::string_view predefined_stored_text(PredefinedItem kind) {
-  switch (kind) {
-    case PredefinedItem::Quit:
-      return "&Quit";
-    case PredefinedItem::Undo:
-      return "&Undo";
-    case PredefinedItem::Redo:
-      return "&Redo";
-    case PredefinedItem::Cut:
-      return "Cu&t";
-    case PredefinedItem::Copy:
-      return "&Copy";
-    case PredefinedItem::Paste:
-      return "&Paste";
-    case PredefinedItem::SelectAll:
-      return "Select &All";
-    case PredefinedItem::Separator:
-      return "";
-  }
-  return "";
+  return defaults_of(kind).stored_text;
 }
 
 std::string_view predefined_accelerator(PredefinedItem kind) {
-  switch (kind) {
-    case PredefinedItem::Quit:
-      return "CmdOrCtrl+Q";
-    case PredefinedItem::Undo:
-      return "CmdOrCtrl+Z";
-    case PredefinedItem::Redo:
-      return "CmdOrCtrl+Shift+Z";
-    case PredefinedItem::Cut:
-      return "CmdOrCtrl+X";
-    case PredefinedItem::Copy:
-      return "CmdOrCtrl+C";
-    case PredefinedItem::Paste:
-      return "CmdOrCtrl+V";
-    case PredefinedItem::SelectAll:
-      return "CmdOrCtrl+A";
-    case PredefinedItem::Separator:
-      return "";
-  }
-  return "";
+  return defaults_of(kind).accelerator;
 }
 
 std::string platform_menu_id() {

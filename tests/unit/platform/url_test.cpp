@@ -1,0 +1,48 @@
+#include "platform/url.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tembrel::platform {
+namespace {
+
+struct UrlCase {
+  const char* text;
+  const char* serialised;
+  const char* scheme;
+  std::optional<std::string> host;
+};
+
+TEST(Url, ParsesAndNormalisesAbsoluteAddresses) {
+  const UrlCase cases[] = {
+      {"https://Console.Example.CN/Path?Q=1#F", "https://console.example.cn/Path?Q=1#F", "https",
+       "console.example.cn"},
+      {"HTTP://example.com", "http://example.com/", "http", "example.com"},
+      {"https://example.com:443/a", "https://example.com/a", "https", "example.com"},
+      {"http://example.com:8080/a", "http://example.com:8080/a", "http", "example.com"},
+      {"https://例子.测试/页", "https://xn--fsqu00a.xn--0zwm56d/%E9%A1%B5", "https",
+       "xn--fsqu00a.xn--0zwm56d"},
+      {"https://user:pw@example.com/", "https://user:pw@example.com/", "https", "example.com"},
+      {"https://example.com/a%2Fb?x=%20", "https://example.com/a%2Fb?x=%20", "https", "example.com"},
+      {"http://[::1]:8080/", "http://[::1]:8080/", "http", "::1"},
+      {"data:text/html,<b>x</b>", "data:text/html,<b>x</b>", "data", std::nullopt},
+      {"file:///etc/passwd", "file:///etc/passwd", "file", std::nullopt},
+      {"mailto:someone@example.com", "mailto:someone@example.com", "mailto", std::nullopt},
+      {"about:blank", "about:blank", "about", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto url = Url::parse(c.text);
+    ASSERT_TRUE(url) << c.text;
+    EXPECT_EQ(url->str(), c.serialised) << c.text;
+    EXPECT_EQ(url->scheme(), c.scheme) << c.text;
+    EXPECT_EQ(url->host(), c.host) << c.text;
+  }
+}
+
+TEST(Url, RejectsWhatIsNotAnAbsoluteAddress) {
+  for (const char* text : {"", "/console.html", "console.example.cn/x", "not a url", "https://[::1/"}) {
+    EXPECT_FALSE(Url::parse(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace tembrel::platform

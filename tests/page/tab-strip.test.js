@@ -204,7 +204,7 @@ describe('clicks', () => {
   });
 });
 
-describe('a strip with more tabs than fit', () => {
+describe('tab widths and scrolling', () => {
   const twenty = h.makeTabs(20);
   const geometry = (page) =>
     page.evaluate(() => {
@@ -254,6 +254,29 @@ describe('a strip with more tabs than fit', () => {
       assert.deepEqual(widths, [200, 200]);
       const spacer = await page.locator('.spacer').evaluate((e) => e.getBoundingClientRect());
       assert.equal(spacer.right, 1280);
+    });
+  });
+
+  test('a long title is cut short inside a 200 px tab and leaves the cross in place', async () => {
+    await withBar(ok([{ label: 'tab-1', title: '控制台'.repeat(40) }], 'tab-1'), async (page) => {
+      const m = await page.locator('.tab.on').evaluate((tab) => {
+        const t = tab.querySelector('.t');
+        const x = tab.querySelector('.x').getBoundingClientRect();
+        return {
+          width: tab.getBoundingClientRect().width,
+          clipped: t.scrollWidth > t.clientWidth,
+          ellipsis: getComputedStyle(t).textOverflow,
+          textRight: t.getBoundingClientRect().right,
+          crossLeft: x.left,
+          crossRight: x.right,
+          tabRight: tab.getBoundingClientRect().right,
+        };
+      });
+      assert.equal(m.width, 200);
+      assert.ok(m.clipped);
+      assert.equal(m.ellipsis, 'ellipsis');
+      assert.ok(m.textRight <= m.crossLeft, 'the text runs under the cross');
+      assert.equal(m.tabRight - m.crossRight, 8, 'the cross keeps the right padding');
     });
   });
 

@@ -15,6 +15,12 @@ PermissionSet default_set(std::vector<std::string> members) {
   return PermissionSet{.identifier = "default", .description = "", .permissions = std::move(members)};
 }
 
+// Filed under a copy of its identifier, taken before the permission itself is moved.
+void add_permission(PermissionManifest& manifest, Permission permission) {
+  std::string key = permission.identifier;
+  insert_replacing(manifest.permissions, std::move(key), std::move(permission));
+}
+
 }  // namespace
 
 std::string permission_suffix(std::string_view command) {
@@ -36,13 +42,13 @@ PermissionManifest plugin_manifest(std::span<const std::string_view> commands,
     Permission allow;
     allow.identifier = allow_identifier(command);
     allow.allowed_commands = {std::string(command)};
-    insert_replacing(manifest.permissions, allow.identifier, std::move(allow));
+    add_permission(manifest, std::move(allow));
   }
   for (std::string_view command : commands) {
     Permission deny;
     deny.identifier = "deny-" + permission_suffix(command);
     deny.denied_commands = {std::string(command)};
-    insert_replacing(manifest.permissions, deny.identifier, std::move(deny));
+    add_permission(manifest, std::move(deny));
   }
   return manifest;
 }

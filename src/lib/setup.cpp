@@ -25,17 +25,17 @@ Result<std::vector<MenuEntryHandle>> predefined_items(const AppHandle& app,
   return items;
 }
 
-struct ItemSpec {
+struct ItemLine {
   const char* id;
   const char* text;
   std::optional<std::string> accelerator;
 };
 
 Result<std::vector<MenuEntryHandle>> plain_items(const AppHandle& app,
-                                                 std::initializer_list<ItemSpec> specs) {
+                                                 std::initializer_list<ItemLine> lines) {
   std::vector<MenuEntryHandle> items;
-  for (const ItemSpec& spec : specs) {
-    auto item = app->new_menu_item(spec.id, spec.text, true, spec.accelerator);
+  for (const ItemLine& line : lines) {
+    auto item = app->new_menu_item(line.id, line.text, true, line.accelerator);
     if (!item) return std::unexpected(std::move(item).error());
     items.push_back(*std::move(item));
   }

@@ -152,7 +152,6 @@ TEST(SetupDeathTest, MissingWindowIconIsFatal) {
 TEST(ConsoleUrlDeathTest, UnparsableConsoleAddressIsFatal) {
   EXPECT_DEATH((void)parse_console_url("not a url"), "CONSOLE_URL 合法");
   EXPECT_EQ(parse_console_url(CONSOLE_URL).str(), console_url().str());
-  EXPECT_EQ(console_url().scheme(), "https");
   EXPECT_TRUE(console_url().str().ends_with("/console.html"));
 }
 

@@ -17,6 +17,7 @@ AppContext build_app_context(AssetTable assets) {
       .default_window_icon = default_window_icon(),
       .tray_icon = std::nullopt,
       .assets = std::move(assets),
+      .global_api_scripts = global_api_scripts(),
       .ipc_pattern = IpcPattern::Direct,
       .permission_manifests = std::move(manifests),
       .main_capability = std::move(capability.allowed),

@@ -9,6 +9,7 @@
 #include "context/asset_table.hpp"
 #include "context/capability.hpp"
 #include "context/default_window_icon.hpp"
+#include "context/global_api_scripts.hpp"
 #include "context/package_information.hpp"
 #include "context/permission_check.hpp"
 #include "context/permission_model.hpp"
@@ -25,6 +26,7 @@ struct AppContext {
   DefaultWindowIcon default_window_icon;
   std::optional<DefaultWindowIcon> tray_icon;  // none: the shell builds its status-bar icon itself
   AssetTable assets;
+  GlobalApiScripts global_api_scripts;
   IpcPattern ipc_pattern = IpcPattern::Direct;
   PermissionManifests permission_manifests;
   MainCapability main_capability;

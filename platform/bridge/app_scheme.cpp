@@ -1,0 +1,60 @@
+#include "platform/bridge/app_scheme.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace tembrel::platform::bridge {
+namespace {
+
+bool iequals(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+bool ends_with_ci(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && iequals(text.substr(text.size() - suffix.size()), suffix);
+}
+
+}  // namespace
+
+std::string app_page_uri(std::string_view path) {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  std::string uri(APP_SCHEME);
+  uri.append("://localhost/").append(path);
+  return uri;
+}
+
+std::optional<std::string> asset_key_for_path(std::string_view path) {
+  if (path.empty() || path == "/") return std::nullopt;
+  std::string key;
+  if (path.front() != '/') key.push_back('/');
+  key.append(path);
+  return key;
+}
+
+std::string_view content_type_for_key(std::string_view key) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> types{{
+      {".html", "text/html; charset=utf-8"},
+      {".htm", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".ico", "image/x-icon"},
+  }};
+  for (const auto& [extension, type] : types) {
+    if (ends_with_ci(key, extension)) return type;
+  }
+  return "application/octet-stream";
+}
+
+bool is_local_page(std::string_view committed_uri) {
+  const auto colon = committed_uri.find(':');
+  return colon != std::string_view::npos && iequals(committed_uri.substr(0, colon), APP_SCHEME);
+}
+
+}  // namespace tembrel::platform::bridge

@@ -1,0 +1,89 @@
+#include "platform/gtk/app_builder.hpp"
+
+#include <gtk/gtk.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "platform/bridge/invoke_key.hpp"
+#include "platform/fatal.hpp"
+
+namespace tembrel::platform::gtk {
+namespace {
+
+bool on_main_thread() {
+  return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
+}
+
+}  // namespace
+
+AppBuilder::AppBuilder() {
+  auto key = bridge::fresh_invoke_key();
+  if (!key) fatal("unable to draw the invoke key: " + key.error().message);
+  invoke_key_ = std::move(*key);
+}
+
+AppBuilder& AppBuilder::plugin(Plugin plugin) {
+  plugins_.push_back(std::move(plugin.name));
+  return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupHook hook) {
+  handlers_.setup = std::move(hook);
+  return *this;
+}
+
+AppBuilder& AppBuilder::on_menu_event(MenuEventHandler handler) {
+  handlers_.menu_event.push_back(std::move(handler));
+  return *this;
+}
+
+AppBuilder& AppBuilder::on_window_event(WindowEventHandler handler) {
+  handlers_.window_event.push_back(std::move(handler));
+  return *this;
+}
+
+AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
+  handlers_.command = std::move(handler);
+  return *this;
+}
+
+Result<std::shared_ptr<GtkApp>> AppBuilder::build(context::AppContext context) && {
+  if (!on_main_thread()) fatal("the application must be built on the main thread");
+  // The application's name is what the system shows for it, and WebKit keeps its data under it.
+  g_set_prgname(context.configuration.main_binary_name.c_str());
+  g_set_application_name(context.configuration.product_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = gdk_get_display_arg_name();
+    return fail(std::string("cannot open display: ") + (display ? display : ""));
+  }
+  auto app = std::make_shared<GtkApp>(std::move(context), std::move(handlers_), std::move(invoke_key_),
+                                      std::move(plugins_));
+  app->state() = std::move(state_);
+  return app;
+}
+
+void run(std::shared_ptr<GtkApp> app) {
+  // The configured windows and the setup hook wait for the loop to be running.
+  std::weak_ptr<GtkApp> weak = app;
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) -> gboolean {
+        if (auto ready = static_cast<std::weak_ptr<GtkApp>*>(data)->lock()) ready->on_ready();
+        return G_SOURCE_REMOVE;
+      },
+      new std::weak_ptr<GtkApp>(weak),
+      [](gpointer data) { delete static_cast<std::weak_ptr<GtkApp>*>(data); });
+  gtk_main();
+  std::exit(app->exit_code());
+}
+
+std::string debug_rendering(const Error& error) {
+  const std::string quoted =
+      nlohmann::json(error.message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return "Error { message: " + quoted + " }";
+}
+
+}  // namespace tembrel::platform::gtk

@@ -1,0 +1,81 @@
+#pragma once
+// One web view: a WebKitWebView with its own content manager (so that a message on the command
+// channel tells which web view sent it), the page scripts, its listener table and the page
+// callbacks of its builder.
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/bridge/listener_table.hpp"
+#include "platform/webview.hpp"
+
+namespace tembrel::platform::gtk {
+
+class GtkApp;
+class GtkShellWindow;
+
+class GtkShellWebView final : public WebView, public std::enable_shared_from_this<GtkShellWebView> {
+ public:
+  // The widget is made here; placing it is the window's.
+  GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShellWindow> window, WebViewBuilder builder);
+  ~GtkShellWebView() override;
+  GtkShellWebView(const GtkShellWebView&) = delete;
+  GtkShellWebView& operator=(const GtkShellWebView&) = delete;
+
+  // Connects the signals and starts loading the builder's address. Separate from the
+  // constructor because the signal handlers need the shared handle.
+  void start();
+
+  const std::string& label() const override { return label_; }
+  AppHandle app() const override;
+  std::shared_ptr<Window> window() const override;
+
+  Status show() override;
+  Status hide() override;
+  Status set_focus() override;
+  Status close() override;
+  Status eval(std::string_view script) override;
+  Status set_position(LogicalPosition position) override;
+  Status set_size(LogicalSize size) override;
+
+  GtkWidget* widget() const { return GTK_WIDGET(view_); }
+  bool closed() const { return view_ == nullptr; }
+  // The address of the page this web view committed last; empty before the first commit.
+  const std::string& committed_uri() const { return committed_uri_; }
+  bridge::ListenerTable& listeners() { return listeners_; }
+  LogicalPosition position() const { return position_; }
+  LogicalSize size() const { return size_; }
+  // The window's own web view is not placed by position; its children are.
+  void set_placed(bool placed) { placed_ = placed; }
+
+ private:
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
+                                 gpointer self);
+  static void on_script_message(WebKitUserContentManager* manager, WebKitJavascriptResult* message,
+                                gpointer self);
+  void apply_layout();
+  // Takes the widget out of its window and drops every handler.
+  void release_widget();
+  void report_page_load(PageLoadKind kind);
+
+  std::weak_ptr<GtkApp> app_;
+  std::weak_ptr<GtkShellWindow> window_;
+  std::string label_;
+  WebViewBuilder builder_;
+  WebKitUserContentManager* content_ = nullptr;  // owned reference
+  WebKitWebView* view_ = nullptr;                // owned reference; null once closed
+  bridge::ListenerTable listeners_;
+  std::string committed_uri_;
+  bool load_failed_ = false;  // since the current load started
+  bool placed_ = true;
+  LogicalPosition position_;
+  LogicalSize size_;
+};
+
+}  // namespace tembrel::platform::gtk

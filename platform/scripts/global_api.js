@@ -1,0 +1,140 @@
+// The page side of the platform: window.__SHELL__ with core.invoke, the event functions and
+// the drag regions. Runs at document start in the top frame of every page, before page code.
+(function () {
+  'use strict';
+  if (Object.prototype.hasOwnProperty.call(window, '__SHELL__')) return;
+
+  // Replaced with the launch's invoke key when the application starts.
+  var KEY = '__SHELL_INVOKE_KEY__';
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var channel = handlers && handlers.shellIpc;
+
+  var pending = new Map();
+  var nextCallback = 1;
+  var listeners = new Map();
+  var nextListener = 1;
+
+  function answer(callback, ok, value) {
+    var call = pending.get(callback);
+    if (!call) return;
+    pending.delete(callback);
+    if (ok) call.resolve(value);
+    else call.reject(value);
+  }
+
+  function deliver(event, ids, payload) {
+    ids.forEach(function (id) {
+      var listener = listeners.get(id);
+      if (!listener || listener.event !== event) return;
+      try {
+        listener.handler({ event: event, id: id, payload: payload });
+      } catch (error) {
+        console.error(error);
+      }
+    });
+  }
+
+  // The native side answers through this object; page code can neither replace nor remove it.
+  Object.defineProperty(window, '__SHELL_IPC__', {
+    value: Object.freeze({ answer: answer, deliver: deliver }),
+    writable: false,
+    configurable: false,
+    enumerable: false
+  });
+
+  function invoke(command, args) {
+    return new Promise(function (resolve, reject) {
+      if (!channel) {
+        reject('the command channel is not available in this page');
+        return;
+      }
+      var callback = nextCallback++;
+      var message = { cmd: String(command), callback: callback, key: KEY };
+      if (args instanceof ArrayBuffer) {
+        message.bytes = Array.from(new Uint8Array(args));
+      } else if (ArrayBuffer.isView(args)) {
+        message.bytes = Array.from(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
+      } else {
+        message.args = args === undefined || args === null ? {} : args;
+      }
+      pending.set(callback, { resolve: resolve, reject: reject });
+      try {
+        channel.postMessage(JSON.stringify(message));
+      } catch (error) {
+        pending.delete(callback);
+        reject(String(error));
+      }
+    });
+  }
+
+  function unlisten(event, id) {
+    listeners.delete(id);
+    return invoke('plugin:event|unlisten', { event: event, eventId: id });
+  }
+
+  function listen(event, handler) {
+    var id = nextListener++;
+    listeners.set(id, { event: event, handler: handler });
+    return invoke('plugin:event|listen', { event: event, target: { kind: 'Any' }, handler: id }).then(
+      function () {
+        return function () {
+          return unlisten(event, id);
+        };
+      },
+      function (error) {
+        listeners.delete(id);
+        throw error;
+      }
+    );
+  }
+
+  function emit(event, payload) {
+    return invoke('plugin:event|emit', { event: event, payload: payload });
+  }
+
+  function emitTo(target, event, payload) {
+    return invoke('plugin:event|emit_to', { target: target, event: event, payload: payload });
+  }
+
+  // Drag regions: a left press directly on an element with the bare attribute moves the
+  // window; a double click there toggles maximised, on release, if the pointer stayed put.
+  var DRAG_ATTRIBUTE = 'data-shell-drag-region';
+  var doublePress = null;
+
+  function isDragRegion(target) {
+    return target instanceof Element && target.hasAttribute(DRAG_ATTRIBUTE);
+  }
+
+  function ignore() {}
+
+  document.addEventListener('mousedown', function (event) {
+    doublePress = null;
+    if (event.button !== 0 || !isDragRegion(event.target)) return;
+    if (event.detail === 2) {
+      doublePress = { target: event.target, x: event.screenX, y: event.screenY };
+      return;
+    }
+    if (event.detail === 1) {
+      event.preventDefault();
+      invoke('plugin:window|start_dragging').catch(ignore);
+    }
+  }, true);
+
+  document.addEventListener('mouseup', function (event) {
+    var press = doublePress;
+    doublePress = null;
+    if (!press || event.button !== 0 || event.target !== press.target) return;
+    if (event.screenX !== press.x || event.screenY !== press.y) return;
+    invoke('plugin:window|internal_toggle_maximize').catch(ignore);
+  }, true);
+
+  Object.defineProperty(window, '__SHELL__', {
+    value: {
+      core: { invoke: invoke },
+      event: { listen: listen, unlisten: unlisten, emit: emit, emitTo: emitTo }
+    },
+    writable: false,
+    configurable: false,
+    enumerable: false
+  });
+})();

@@ -1,0 +1,184 @@
+'use strict';
+// One end-to-end session: a private X display with a window manager (and a tray host when
+// asked), the console server on loopback, and the application built for these tests. Every
+// process started here is ended by stop(), in reverse order.
+
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const ROOT = path.resolve(__dirname, '..', '..', '..');
+const APP = process.env.TEMBREL_E2E_APP || path.join(ROOT, 'build', 'e2e', 'src', 'tembrel-lite');
+// Fixed at build time in the application (see tests/e2e/run.sh).
+const CONSOLE_PORT = 18765;
+const CONSOLE_ORIGIN = `http://127.0.0.1:${CONSOLE_PORT}`;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls `probe` until it gives something other than undefined/false, or fails after `ms`.
+async function waitFor(what, probe, ms = 15000, every = 100) {
+  const deadline = Date.now() + ms;
+  let last;
+  while (Date.now() < deadline) {
+    try {
+      last = await probe();
+      if (last !== undefined && last !== false && last !== null) return last;
+    } catch (error) {
+      last = error;
+    }
+    await sleep(every);
+  }
+  throw new Error(`timed out waiting for ${what}${last instanceof Error ? `: ${last.message}` : ''}`);
+}
+
+class Session {
+  constructor() {
+    this.processes = [];
+    this.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tembrel-e2e-'));
+    this.display = null;
+    this.app = null;
+    this.openerLog = path.join(this.dir, 'opened.txt');
+  }
+
+  track(name, child) {
+    const entry = { name, child, exited: false, code: null, signal: null, stderr: '' };
+    child.on('exit', (code, signal) => Object.assign(entry, { exited: true, code, signal }));
+    if (child.stderr) child.stderr.on('data', (chunk) => { entry.stderr += chunk; });
+    this.processes.push(entry);
+    return entry;
+  }
+
+  env(extra = {}) {
+    const home = path.join(this.dir, 'home');
+    fs.mkdirSync(home, { recursive: true });
+    return {
+      PATH: process.env.PATH,
+      HOME: home,
+      XDG_DATA_HOME: path.join(home, 'data'),
+      XDG_CACHE_HOME: path.join(home, 'cache'),
+      XDG_CONFIG_HOME: path.join(home, 'config'),
+      XDG_RUNTIME_DIR: this.dir,
+      LANG: 'C.UTF-8',
+      NO_AT_BRIDGE: '1',
+      GDK_BACKEND: 'x11',
+      ...(this.display ? { DISPLAY: this.display } : {}),
+      ...extra,
+    };
+  }
+
+  async startDisplay({ tray = false } = {}) {
+    // Xvfb picks a free display and writes its number to the descriptor.
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1100x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+    });
+    this.track('Xvfb', xvfb);
+    const number = await new Promise((resolve, reject) => {
+      let text = '';
+      const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 20000);
+      xvfb.stdio[3].on('data', (chunk) => {
+        text += chunk;
+        if (text.includes('\n')) {
+          clearTimeout(timer);
+          resolve(text.trim());
+        }
+      });
+      xvfb.on('exit', () => reject(new Error('Xvfb ended')));
+    });
+    this.display = `:${number}`;
+    this.track('openbox', spawn('openbox', [], { env: this.env(), stdio: ['ignore', 'ignore', 'pipe'] }));
+    if (tray) {
+      const args = ['--edge', 'top', '--align', 'right', '--widthtype', 'request', '--height', '32'];
+      this.track('trayer', spawn('trayer', args, { env: this.env(), stdio: ['ignore', 'ignore', 'pipe'] }));
+    }
+    await sleep(300);
+  }
+
+  async startConsole() {
+    const server = spawn('python3', [path.join(__dirname, 'console_server.py'), String(CONSOLE_PORT)], {
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    this.track('console server', server);
+    await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('the console server did not start')), 10000);
+      server.stdout.on('data', (chunk) => {
+        if (String(chunk).includes('ready')) {
+          clearTimeout(timer);
+          resolve();
+        }
+      });
+      server.on('exit', (code) => reject(new Error(`the console server ended (${code})`)));
+    });
+  }
+
+  startApp(env = this.env({ TEMBREL_E2E_OPENER_LOG: this.openerLog })) {
+    const child = spawn(APP, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    this.app = this.track('tembrel-lite', child);
+    return this.app;
+  }
+
+  // Display, console and application, up to the first console page's load.
+  async start(options = {}) {
+    await this.startDisplay(options);
+    await this.startConsole();
+    this.startApp();
+    const window = await this.mainWindow();
+    const load = await this.waitForReport('the first console page', (r) => r.kind === 'load');
+    return { window, load };
+  }
+
+  async stop() {
+    for (const entry of [...this.processes].reverse()) {
+      if (entry.exited) continue;
+      entry.child.kill('SIGTERM');
+      const ended = await Promise.race([
+        new Promise((resolve) => entry.child.once('exit', () => resolve(true))),
+        sleep(3000).then(() => false),
+      ]);
+      if (!ended) entry.child.kill('SIGKILL');
+    }
+    fs.rmSync(this.dir, { recursive: true, force: true });
+  }
+
+  // --- the console server ---
+
+  async request(method, route, body) {
+    const response = await fetch(CONSOLE_ORIGIN + route, {
+      method,
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    return response.json();
+  }
+
+  reports() {
+    return this.request('GET', '/reports');
+  }
+
+  async waitForReport(what, match, ms = 20000) {
+    return waitFor(what, async () => (await this.reports()).find(match), ms);
+  }
+
+  control(settings) {
+    return this.request('POST', '/control', settings);
+  }
+
+  // Runs the script (the body of an async function) in a console page (by default the one that
+  // is visible) and gives what it reported: {ok, result} or {ok: false, error}.
+  async runInPage(script, target = 'visible', ms = 15000) {
+    const task = await this.request('POST', '/task', { script, target });
+    return this.waitForReport(`task ${task.id}`, (r) => r.kind === 'task' && r.task === task.id, ms);
+  }
+
+  openedAddresses() {
+    return fs.existsSync(this.openerLog) ? fs.readFileSync(this.openerLog, 'utf8').split('\n').filter(Boolean) : [];
+  }
+
+  // --- the window ---
+
+  async mainWindow() {
+    const x11 = require('./x11');
+    return waitFor('the window "Tembrel"', () => x11.findWindow(this.display, '^Tembrel$'), 20000);
+  }
+}
+
+module.exports = { Session, CONSOLE_ORIGIN, APP, sleep, waitFor };

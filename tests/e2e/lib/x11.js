@@ -1,0 +1,61 @@
+'use strict';
+// The X display as a user meets it: windows found by name, the pointer and the keyboard
+// through xdotool, pictures through ImageMagick.
+
+const { execFileSync } = require('node:child_process');
+
+function run(display, program, args, options = {}) {
+  return execFileSync(program, args, {
+    env: { ...process.env, DISPLAY: display },
+    encoding: options.encoding === undefined ? 'utf8' : options.encoding,
+    stdio: ['ignore', 'pipe', 'pipe'],
+    maxBuffer: 64 * 1024 * 1024,
+  });
+}
+
+// The id of the first visible window whose name matches, or undefined.
+function findWindow(display, name) {
+  try {
+    const ids = run(display, 'xdotool', ['search', '--onlyvisible', '--name', name]).trim().split('\n');
+    return ids[0] || undefined;
+  } catch {
+    return undefined;  // xdotool exits 1 when nothing matches
+  }
+}
+
+// Position on the screen and size of the window's client area.
+function geometry(display, window) {
+  const text = run(display, 'xdotool', ['getwindowgeometry', '--shell', window]);
+  const value = (key) => Number(new RegExp(`${key}=(\\d+)`).exec(text)[1]);
+  return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
+}
+
+// A click at a point of the window's client area.
+function click(display, window, x, y, button = 1) {
+  run(display, 'xdotool', ['mousemove', '--window', window, String(x), String(y), 'click', String(button)]);
+}
+
+function key(display, window, keys) {
+  run(display, 'xdotool', ['windowactivate', '--sync', window]);
+  run(display, 'xdotool', ['key', '--clearmodifiers', keys]);
+}
+
+// The window's client area as an image: {width, height, pixel(x, y) -> [r, g, b]}. Saved to
+// `file` as well, when given, for a person to look at.
+function screenshot(display, window, file) {
+  const png = run(display, 'import', ['-window', window, 'png:-'], { encoding: 'buffer' });
+  if (file) require('node:fs').writeFileSync(file, png);
+  const size = execFileSync('identify', ['-format', '%w %h', 'png:-'], { input: png, encoding: 'utf8' });
+  const [width, height] = size.trim().split(' ').map(Number);
+  const rgb = execFileSync('convert', ['png:-', '-depth', '8', 'rgb:-'], { input: png, maxBuffer: 64 * 1024 * 1024 });
+  return {
+    width,
+    height,
+    pixel(x, y) {
+      const at = (y * width + x) * 3;
+      return [rgb[at], rgb[at + 1], rgb[at + 2]];
+    },
+  };
+}
+
+module.exports = { findWindow, geometry, click, key, screenshot };

@@ -49,10 +49,15 @@ std::optional<Url> Url::parse(std::string_view text) {
     url.host_ = host;
   }
 
+  // Without a host, a path that begins with "//" would read back as an authority, and GLib
+  // refuses to build it ("foo:/.//x" after removing its dot segments). Keep the "/." in front,
+  // as web views write such addresses.
+  std::string path = g_uri_get_path(uri.get());
+  if (!raw_host && path.starts_with("//")) path.insert(0, "/.");
+
   UriPtr normalised(g_uri_build(flags, url.scheme_.c_str(), g_uri_get_userinfo(uri.get()),
-                                raw_host ? host.c_str() : nullptr, g_uri_get_port(uri.get()),
-                                g_uri_get_path(uri.get()), g_uri_get_query(uri.get()),
-                                g_uri_get_fragment(uri.get())));
+                                raw_host ? host.c_str() : nullptr, g_uri_get_port(uri.get()), path.c_str(),
+                                g_uri_get_query(uri.get()), g_uri_get_fragment(uri.get())));
   GString_ serialised(g_uri_to_string(normalised.get()));
   url.text_ = serialised.get();
   return url;

@@ -12,6 +12,7 @@ packages=(
   # tests and tools
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
   pngcheck icnsutils
   python3
   # running under a virtual display, end-to-end tests and screenshots

@@ -28,6 +28,9 @@ TEST(Url, ParsesAndNormalisesAbsoluteAddresses) {
       {"file:///etc/passwd", "file:///etc/passwd", "file", std::nullopt},
       {"mailto:someone@example.com", "mailto:someone@example.com", "mailto", std::nullopt},
       {"about:blank", "about:blank", "about", std::nullopt},
+      // Removing the dot segments leaves "//b" with no host; it must not crash or become a host.
+      {"foo:/.//b", "foo:/.//b", "foo", std::nullopt},
+      {"data:/a/..//b", "data:/.//b", "data", std::nullopt},
   };
   for (const auto& c : cases) {
     auto url = Url::parse(c.text);

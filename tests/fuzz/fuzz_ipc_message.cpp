@@ -1,0 +1,94 @@
+// Any bytes a page can post on the message channel: decoding either refuses them with a reason or
+// yields the call's fields; every platform command then reads its arguments from the decoded
+// body and answers exactly once, with JSON that can go into the answer script as it is.
+
+#include <nlohmann/json.hpp>
+
+#include "platform/bridge/ipc_message.hpp"
+#include "platform/bridge/platform_commands.hpp"
+#include "tests/fuzz/check.hpp"
+
+namespace {
+
+using nlohmann::json;
+namespace bridge = tembrel::platform::bridge;
+using tembrel::platform::EventName;
+using tembrel::platform::Status;
+
+constexpr std::string_view kCommands[] = {
+    "plugin:event|listen",  "plugin:event|unlisten",        "plugin:event|emit",
+    "plugin:event|emit_to", "plugin:window|start_dragging", "plugin:window|internal_toggle_maximize",
+};
+
+// What reaches the host has passed the argument checks: names are valid event names and payloads
+// are JSON texts, because the host splices them into page scripts.
+class CheckingHost final : public bridge::PlatformCommandHost {
+ public:
+  void listen(const EventName& event, std::uint64_t) override { check_name(event); }
+  void unlisten(const EventName& event, std::uint64_t) override { check_name(event); }
+  Status emit(const EventName& event, std::string_view payload_json) override {
+    check_name(event);
+    check_payload(event, payload_json);
+    return {};
+  }
+  Status emit_to(std::string_view, const EventName& event, std::string_view payload_json) override {
+    check_name(event);
+    check_payload(event, payload_json);
+    return {};
+  }
+  Status start_dragging(std::string_view) override { return {}; }
+  Status toggle_maximize(std::string_view) override { return tembrel::platform::fail("window not found"); }
+
+ private:
+  static void check_name(const EventName& event) { FUZZ_REQUIRE(EventName::make(event.str()).has_value()); }
+  static void check_payload(const EventName& event, std::string_view payload_json) {
+    FUZZ_REQUIRE(json::accept(payload_json));
+    const std::uint64_t ids[] = {1, 2};
+    (void)bridge::event_script(event.str(), payload_json, ids);
+  }
+};
+
+void check_answer(std::uint64_t callback, const tembrel::platform::InvokeResponse& response) {
+  FUZZ_REQUIRE(json::accept(response.json));
+  if (!response.ok) FUZZ_REQUIRE(json::parse(response.json).is_string());
+  const std::string script = bridge::answer_script(callback, response);
+  const std::string tail = std::string(response.ok ? ",true," : ",false,") + response.json + ")";
+  FUZZ_REQUIRE(script.ends_with(tail));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto message = bridge::decode_ipc_message(text);
+  const json parsed = json::parse(text, nullptr, false);
+  if (!message) {
+    FUZZ_REQUIRE(!message.error().message.empty());
+    return 0;
+  }
+
+  // Only a JSON object with a command name and a callback number gets through.
+  FUZZ_REQUIRE(parsed.is_object());
+  FUZZ_REQUIRE(parsed.at("cmd").is_string() && parsed.at("cmd").get<std::string>() == message->command);
+  FUZZ_REQUIRE(parsed.at("callback").is_number_unsigned() &&
+               parsed.at("callback").get<std::uint64_t>() == message->callback);
+  const bool bytes = std::holds_alternative<std::vector<std::uint8_t>>(message->body);
+  FUZZ_REQUIRE(bytes == parsed.contains("bytes"));
+  if (bytes)
+    FUZZ_REQUIRE(std::get<std::vector<std::uint8_t>>(message->body).size() == parsed.at("bytes").size());
+
+  // Its own command, then every command the platform runs, on the same body.
+  std::vector<std::string_view> commands(std::begin(kCommands), std::end(kCommands));
+  commands.insert(commands.begin(), message->command);
+  CheckingHost host;
+  for (const std::string_view command : commands) {
+    int answers = 0;
+    tembrel::platform::Responder responder([&](tembrel::platform::InvokeResponse response) {
+      ++answers;
+      check_answer(message->callback, response);
+    });
+    const bool known = bridge::run_platform_command(command, message->body, host, responder);
+    FUZZ_REQUIRE(answers == (known ? 1 : 0));
+  }
+  return 0;
+}

@@ -32,6 +32,25 @@ async function waitFor(what, probe, ms = 15000, every = 100) {
   throw new Error(`timed out waiting for ${what}${last instanceof Error ? `: ${last.message}` : ''}`);
 }
 
+// Ends every process of the group and waits until none is left.
+async function endGroup(pgid) {
+  const signal = (name) => {
+    try {
+      process.kill(-pgid, name);
+      return true;
+    } catch {
+      return false;  // the group is empty
+    }
+  };
+  if (!signal('SIGTERM')) return;
+  for (let i = 0; i < 30; i++) {
+    await sleep(100);
+    if (!signal(0)) return;
+  }
+  signal('SIGKILL');
+  for (let i = 0; i < 30 && signal(0); i++) await sleep(100);
+}
+
 class Session {
   constructor() {
     this.processes = [];
@@ -112,8 +131,10 @@ class Session {
   }
 
   startApp(env = this.env({ TEMBREL_E2E_OPENER_LOG: this.openerLog })) {
-    const child = spawn(APP, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    // A process group of its own, so that stop() ends the web engine's helper processes too.
+    const child = spawn(APP, [], { env, stdio: ['ignore', 'ignore', 'pipe'], detached: true });
     this.app = this.track('tembrel-lite', child);
+    this.app.group = true;
     return this.app;
   }
 
@@ -129,6 +150,10 @@ class Session {
 
   async stop() {
     for (const entry of [...this.processes].reverse()) {
+      if (entry.group) {
+        await endGroup(entry.child.pid);
+        continue;
+      }
       if (entry.exited) continue;
       entry.child.kill('SIGTERM');
       const ended = await Promise.race([
@@ -137,7 +162,9 @@ class Session {
       ]);
       if (!ended) entry.child.kill('SIGKILL');
     }
-    fs.rmSync(this.dir, { recursive: true, force: true });
+    // The web engine's helper processes end just after the application and may still be
+    // writing their caches for a moment.
+    fs.rmSync(this.dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 
   // --- the console server ---

@@ -1,0 +1,268 @@
+'use strict';
+// The application menu, its keys, the status-bar icon and its menu, closing and resizing the
+// window, and the two ways to quit, as a user meets them and as the console pages report them.
+
+const { describe, test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { Session, sleep, waitFor } = require('./lib/session');
+const x11 = require('./lib/x11');
+const { layout, COLOURS, near } = require('./lib/tab_bar');
+const menus = require('./lib/menus');
+
+// Whether a console page (by its id) still runs: a closed tab's page never answers.
+async function answers(session, page, ms = 4000) {
+  return session.runInPage('return 1', page, ms).then(
+    () => true,
+    () => false,
+  );
+}
+
+const loads = async (session) => (await session.reports()).filter((r) => r.kind === 'load');
+
+const latestVisibility = async (session, page) => {
+  const seen = (await session.reports()).filter(
+    (r) => r.page === page && (r.kind === 'visibility' || r.kind === 'load'),
+  );
+  return seen.length ? seen[seen.length - 1].visibility : undefined;
+};
+
+const shown = (session) => x11.findWindow(session.display, '^Tembrel$') !== undefined;
+
+// Marks the page's tab (session storage outlives a reload of the same web view, and no other
+// tab shares it), so that a reload can be told from a new tab.
+async function markTab(session, page, mark) {
+  const done = await session.runInPage(`sessionStorage.setItem('tab', ${JSON.stringify(mark)}); return 1`, page);
+  assert.equal(done.ok, true);
+}
+
+// Waits for the next console load after `count` loads, then for a while longer to see that it
+// was the only one.
+async function theOneNewLoad(session, count) {
+  const load = await waitFor('a new console load', async () => (await loads(session))[count]);
+  await sleep(1500);
+  assert.equal((await loads(session)).length, count + 1, 'exactly one page loaded');
+  return load;
+}
+
+async function tabMark(session, page) {
+  const answer = await session.runInPage("return sessionStorage.getItem('tab')", page);
+  return answer.result;
+}
+
+// Opens the status-bar icon's menu with a right click and picks its n-th item (from 1) by key.
+async function pickTrayItem(session, n) {
+  menus.button(session.display, menus.trayIcon(session.display), 3);
+  await waitFor('the status-bar menu', () => menus.openMenu(session.display, [session.window]));
+  menus.keys(session.display, ...Array(n).fill('Down'), 'Return');
+}
+
+describe('menus, keys and the status-bar icon', () => {
+  let session;
+  let started;
+  let bar;
+  const pages = {};
+
+  before(async () => {
+    session = new Session();
+    started = await session.start({ tray: true });
+    session.window = started.window;
+    bar = layout(x11.geometry(session.display, started.window).height, started.load.height);
+    pages.first = started.load.page;
+    await waitFor('the status-bar icon in the tray', () => menus.trayIcon(session.display));
+  });
+
+  after(async () => {
+    await session.stop();
+  });
+
+  test('the menu bar shows "TembrelLite" and "编辑" with their items, separators and keys', async () => {
+    const { window } = started;
+    const picture = x11.screenshot(session.display, window, path.join(session.dir, 'menu-bar.png'));
+    const words = menus.inkGroups(picture, 0, bar.top);
+    assert.equal(words.length, 2, 'two menus in the bar');
+    assert.ok(words[0].right - words[0].left > words[1].right - words[1].left, '"TembrelLite" before "编辑"');
+
+    const expected = [
+      ['text', 'text', 'text', 'line', 'text'],
+      ['text', 'text', 'line', 'text', 'text', 'text', 'text'],
+    ];
+    for (const [i, word] of words.entries()) {
+      x11.click(session.display, window, Math.floor((word.left + word.right) / 2), Math.floor(bar.top / 2));
+      const menu = await waitFor('the menu to open', () => menus.openMenu(session.display, [window]));
+      // Drawn once it is mapped: wait until the picture holds as many rows as expected.
+      const rows = await waitFor('the menu to be drawn', () => {
+        const shot = x11.screenshot(session.display, menu, path.join(session.dir, `menu-${i + 1}.png`));
+        const found = menus.menuRows(shot);
+        return found.length === expected[i].length ? found : undefined;
+      });
+      assert.deepEqual(rows.map((r) => r.kind), expected[i]);
+      assert.ok(rows.filter((r) => r.kind === 'text').every((r) => r.right), 'every item shows its key');
+      menus.keys(session.display, 'Escape');
+      await waitFor('the menu to close', () => !menus.openMenu(session.display, [window]));
+    }
+  });
+
+  test('新建标签页 in the menu and Ctrl+T each open a console tab', async () => {
+    const { window } = started;
+    const words = menus.inkGroups(x11.screenshot(session.display, window), 0, bar.top);
+    x11.click(session.display, window, Math.floor((words[0].left + words[0].right) / 2), Math.floor(bar.top / 2));
+    const menu = await waitFor('the menu to open', () => menus.openMenu(session.display, [window]));
+    const rows = await waitFor('the menu to be drawn', () => {
+      const found = menus.menuRows(x11.screenshot(session.display, menu));
+      return found.length === 5 ? found : undefined;
+    });
+    x11.click(session.display, menu, 40, Math.floor((rows[0].top + rows[0].bottom) / 2));
+    const second = await theOneNewLoad(session, 1);
+    assert.equal(second.visibility, 'visible');
+    pages.second = second.page;
+
+    x11.key(session.display, window, 'ctrl+t');
+    const third = await theOneNewLoad(session, 2);
+    assert.equal(new URL(third.url).pathname, '/console.html');
+    pages.third = third.page;
+    await waitFor('the second tab to be hidden', async () => (await latestVisibility(session, pages.second)) === 'hidden');
+  });
+
+  test('Ctrl+R reloads the active tab only', async () => {
+    await markTab(session, pages.third, 'third');
+    await markTab(session, pages.second, 'second');
+    x11.key(session.display, started.window, 'ctrl+r');
+    const reloaded = await theOneNewLoad(session, 3);
+    assert.equal(await tabMark(session, reloaded.page), 'third', 'the same tab loaded again');
+    assert.equal(await answers(session, pages.third), false, 'its old page is gone');
+    assert.equal(await answers(session, pages.second), true, 'the other tabs are untouched');
+    assert.equal(await answers(session, pages.first), true);
+    pages.third = reloaded.page;
+  });
+
+  test('Ctrl+W closes the active tab, as its cross does', async () => {
+    const { window } = started;
+    const thirdTab = bar.tab(2);
+    const before = x11.screenshot(session.display, window);
+    assert.ok(!near(before.pixel(thirdTab.x + 40, thirdTab.y), COLOURS.barBackground), 'three tabs drawn');
+    x11.key(session.display, window, 'ctrl+w');
+    await waitFor('the third tab to go from the bar', () =>
+      near(x11.screenshot(session.display, window).pixel(thirdTab.x + 40, thirdTab.y), COLOURS.barBackground),
+    );
+    assert.equal(await answers(session, pages.third), false, 'its page is closed');
+    assert.equal(await answers(session, pages.second), true);
+    assert.equal(await answers(session, pages.first), true);
+    await waitFor('another tab to show', async () => {
+      const seen = [await latestVisibility(session, pages.first), await latestVisibility(session, pages.second)];
+      return seen.includes('visible');
+    });
+    assert.equal((await loads(session)).length, 4, 'closing loads nothing');
+  });
+
+  test('at 980 x 640 every tab has a 980 wide view, 40 less high than the web-view area', async () => {
+    const { window } = started;
+    menus.resize(session.display, window, 980, 640);
+    const client = await waitFor('the window to take the size', () => {
+      const size = x11.geometry(session.display, window);
+      return size.width === 980 ? size : undefined;
+    });
+    const area = client.height - bar.top;
+    for (const page of [pages.first, pages.second]) {
+      const view = await waitFor(`the view of ${page}`, async () => {
+        const answer = await session.runInPage('return [innerWidth, innerHeight]', page);
+        return answer.result[0] === 980 && answer.result[1] === area - 40 ? answer.result : undefined;
+      });
+      assert.deepEqual(view, [980, area - 40]);
+    }
+  });
+
+  test('the close button hides the window; a left press on the icon does nothing, its release shows it', async () => {
+    const { window } = started;
+    x11.key(session.display, window, 'alt+F4');
+    await waitFor('the window to hide', () => !shown(session));
+    const icon = menus.trayIcon(session.display);
+    menus.button(session.display, icon, 1, { release: false });
+    await sleep(1000);
+    assert.equal(shown(session), false, 'a press alone shows nothing');
+    assert.equal(session.app.exited, false, 'the application keeps running');
+    menus.button(session.display, icon, 1, { press: false });
+    await waitFor('the window to show', () => shown(session));
+    assert.equal(await answers(session, pages.first), true, 'with all its tabs');
+    assert.equal(await answers(session, pages.second), true);
+    assert.equal((await loads(session)).length, 4, 'nothing reloaded');
+  });
+
+  test('the status-bar menu: 显示Tembrel shows the window, 刷新页面 reloads the active tab', async () => {
+    x11.key(session.display, started.window, 'alt+F4');
+    await waitFor('the window to hide', () => !shown(session));
+    // A left click would not open the menu; a right one does.
+    const icon = menus.trayIcon(session.display);
+    menus.button(session.display, icon, 1);
+    await waitFor('the left click to show the window', () => shown(session));
+    assert.equal(menus.openMenu(session.display, [started.window]), undefined, 'no menu on a left click');
+    x11.key(session.display, started.window, 'alt+F4');
+    await waitFor('the window to hide', () => !shown(session));
+
+    menus.button(session.display, icon, 3);
+    const menu = await waitFor('the status-bar menu', () => menus.openMenu(session.display, [started.window]));
+    const rows = await waitFor('the menu to be drawn', () => {
+      const found = menus.menuRows(x11.screenshot(session.display, menu, path.join(session.dir, 'tray-menu.png')));
+      return found.length === 3 ? found : undefined;
+    });
+    assert.deepEqual(rows.map((r) => r.kind), ['text', 'text', 'text']);
+    menus.keys(session.display, 'Down', 'Return');
+    await waitFor('显示Tembrel to show the window', () => shown(session));
+
+    const active = (await session.runInPage('return 1')).page;
+    await markTab(session, active, 'active');
+    const count = (await loads(session)).length;
+    await pickTrayItem(session, 2);
+    const reloaded = await theOneNewLoad(session, count);
+    assert.equal(await tabMark(session, reloaded.page), 'active');
+    for (const name of Object.keys(pages)) if (pages[name] === active) pages[name] = reloaded.page;
+  });
+
+  test('closing the last tab hides the window, and Ctrl+W afterwards changes nothing', async () => {
+    const { window } = started;
+    x11.key(session.display, window, 'ctrl+w');
+    await sleep(500);
+    assert.equal(shown(session), true, 'one tab left');
+    x11.key(session.display, window, 'ctrl+w');
+    await waitFor('the window to hide with its last tab', () => !shown(session));
+    assert.equal(await answers(session, pages.first, 2000), false, 'both tabs closed');
+    assert.equal(await answers(session, pages.second, 2000), false);
+
+    menus.button(session.display, menus.trayIcon(session.display), 1);
+    await waitFor('the window to show', () => shown(session));
+    const count = (await loads(session)).length;
+    x11.key(session.display, window, 'ctrl+w');
+    await sleep(1000);
+    assert.equal(shown(session), true, 'still shown');
+    assert.equal(session.app.exited, false);
+    assert.equal((await loads(session)).length, count);
+  });
+
+  test('退出 in the status-bar menu ends the application with status 0', async () => {
+    await pickTrayItem(session, 3);
+    await waitFor('the application to end', () => session.app.exited);
+    assert.equal(session.app.code, 0);
+    assert.equal(session.app.signal, null);
+  });
+});
+
+describe('Ctrl+Q', () => {
+  let session;
+  let started;
+
+  before(async () => {
+    session = new Session();
+    started = await session.start();
+  });
+
+  after(async () => {
+    await session.stop();
+  });
+
+  test('ends the application with status 0', async () => {
+    x11.key(session.display, started.window, 'ctrl+q');
+    await waitFor('the application to end', () => session.app.exited);
+    assert.equal(session.app.code, 0);
+    assert.equal(session.app.signal, null);
+  });
+});

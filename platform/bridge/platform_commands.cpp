@@ -24,7 +24,8 @@ Result<std::uint64_t> read_number_arg(const InvokeBody& body, std::string_view c
   // A byte payload or a missing member: the texts are those of every other argument.
   if (!present) return std::unexpected(read_string_arg(body, command, key).error());
   const json& member = args->at(key);
-  if (!member.is_number_unsigned()) {
+  // A positive integer may be held signed or unsigned, depending on how the value was made.
+  if (!member.is_number_unsigned() && !(member.is_number_integer() && member.get<std::int64_t>() >= 0)) {
     return fail(invalid_args(
         command, key, "invalid type: " + describe_json_value(member) + ", expected an unsigned integer"));
   }

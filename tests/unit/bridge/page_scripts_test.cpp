@@ -1,0 +1,22 @@
+#include "platform/scripts/page_scripts.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tembrel::platform::scripts {
+namespace {
+
+TEST(PageScripts, TheGlobalApiTakesTheLaunchKeyAndTheAdditionNeedsNone) {
+  const std::string key(64, 'f');
+  const std::string prepared = with_invoke_key(global_api_script(), key);
+  EXPECT_EQ(prepared.find(INVOKE_KEY_PLACEHOLDER), std::string::npos);
+  EXPECT_NE(prepared.find("'" + key + "'"), std::string::npos);
+  EXPECT_EQ(with_invoke_key(notification_script(), key), notification_script());
+}
+
+TEST(PageScripts, EveryPlaceholderIsReplaced) {
+  EXPECT_EQ(with_invoke_key("a __SHELL_INVOKE_KEY__ b __SHELL_INVOKE_KEY__", "k"), "a k b k");
+  EXPECT_EQ(with_invoke_key("__SHELL_INVOKE_KEY__", "k"), "k");
+}
+
+}  // namespace
+}  // namespace tembrel::platform::scripts

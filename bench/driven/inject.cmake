@@ -1,0 +1,13 @@
+# Writes the tab-bar page with the page clock and the bench driver added before </body>, the server address filled in.
+file(READ ${PAGE} page)
+file(READ ${CLOCK} clock)
+file(READ ${DRIVER} driver)
+set(driver "<script>\n${clock}</script>\n${driver}")
+string(REPLACE "@BENCH_SERVER@" "${SERVER}" driver "${driver}")
+string(FIND "${page}" "</body>" at REVERSE)
+if(at LESS 0)
+  message(FATAL_ERROR "${PAGE} has no </body>")
+endif()
+string(SUBSTRING "${page}" 0 ${at} head)
+string(SUBSTRING "${page}" ${at} -1 tail)
+file(WRITE ${OUTPUT} "${head}${driver}${tail}")

@@ -69,9 +69,11 @@ std::shared_ptr<Window> GtkShellWebView::window() const {
 
 Status GtkShellWebView::show() {
   if (closed()) return closed_error();
-  // GTK may drop a hidden child's place: lay it out again before it shows.
-  apply_layout();
+  // GTK keeps no allocation for a hidden child, and the size it is given while hidden may not
+  // reach the page: lay it out again once it shows, and have it measured afresh.
   gtk_widget_show(widget());
+  apply_layout();
+  gtk_widget_queue_resize(widget());
   return {};
 }
 

@@ -113,20 +113,38 @@ class Session {
     await sleep(300);
   }
 
-  async startConsole() {
+  // The port is fixed in the application, so another run on this machine (a developer's beside
+  // CI's) may hold it: wait for it to be free rather than fail.
+  async startConsole(ms = 180000) {
+    const deadline = Date.now() + ms;
+    for (;;) {
+      const outcome = await this.tryConsole();
+      if (outcome === 'ready') return;
+      if (!/Address already in use/.test(outcome) || Date.now() > deadline) {
+        throw new Error(`the console server did not start: ${outcome}`);
+      }
+      await sleep(1000);
+    }
+  }
+
+  tryConsole() {
     const server = spawn('python3', [path.join(__dirname, 'console_server.py'), String(CONSOLE_PORT)], {
       stdio: ['ignore', 'pipe', 'pipe'],
     });
-    this.track('console server', server);
-    await new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error('the console server did not start')), 10000);
+    const entry = this.track('console server', server);
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => resolve('no answer in 10 s'), 10000);
       server.stdout.on('data', (chunk) => {
         if (String(chunk).includes('ready')) {
           clearTimeout(timer);
-          resolve();
+          resolve('ready');
         }
       });
-      server.on('exit', (code) => reject(new Error(`the console server ended (${code})`)));
+      server.on('exit', (code) => {
+        clearTimeout(timer);
+        this.processes = this.processes.filter((held) => held !== entry);
+        resolve(`ended with ${code}: ${entry.stderr.trim().split('\n').pop()}`);
+      });
     });
   }
 

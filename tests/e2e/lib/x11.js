@@ -35,6 +35,26 @@ function click(display, window, x, y, button = 1) {
   run(display, 'xdotool', ['mousemove', '--window', window, String(x), String(y), 'click', String(button)]);
 }
 
+// A press at one point of the window, a move by (dx, dy) with the button held, a release.
+function drag(display, window, x, y, dx, dy) {
+  run(display, 'xdotool', ['mousemove', '--window', window, String(x), String(y), 'mousedown', '1']);
+  // The press travels through the page before the move starts, as a person's hand waits a moment.
+  run(display, 'xdotool', ['sleep', '0.3']);
+  for (let step = 1; step <= 10; step++) {
+    run(display, 'xdotool', ['mousemove_relative', '--', String(dx / 10), String(dy / 10)]);
+    run(display, 'xdotool', ['sleep', '0.03']);
+  }
+  run(display, 'xdotool', ['mouseup', '1']);
+}
+
+function doubleClick(display, window, x, y) {
+  run(display, 'xdotool', ['mousemove', '--window', window, String(x), String(y), 'click', '--repeat', '2', '--delay', '80', '1']);
+}
+
+function resize(display, window, width, height) {
+  run(display, 'xdotool', ['windowsize', '--sync', window, String(width), String(height)]);
+}
+
 function key(display, window, keys) {
   run(display, 'xdotool', ['windowactivate', '--sync', window]);
   run(display, 'xdotool', ['key', '--clearmodifiers', keys]);
@@ -58,4 +78,4 @@ function screenshot(display, window, file) {
   };
 }
 
-module.exports = { findWindow, geometry, click, key, screenshot };
+module.exports = { findWindow, geometry, click, doubleClick, drag, resize, key, screenshot };

@@ -50,10 +50,26 @@ async function tabMark(session, page) {
   return answer.result;
 }
 
+// The rows of an open menu once it has drawn as many as expected (or, after a while, whatever
+// it shows, for the assertion to tell).
+async function drawnRows(session, menu, count, file) {
+  const rows = () => menus.menuRows(x11.screenshot(session.display, menu, file && path.join(session.dir, file)));
+  return waitFor('the menu to be drawn', () => {
+    const found = rows();
+    return found.length === count ? found : undefined;
+  }, 5000).catch(rows);
+}
+
+// Opens a menu of the menu bar by a click on its title (one of the bar's ink groups).
+async function openBarMenu(session, window, bar, word) {
+  x11.click(session.display, window, Math.floor((word.left + word.right) / 2), Math.floor(bar.top / 2));
+  return waitFor('the menu to open', () => menus.openMenu(session.display, [window]));
+}
+
 // Opens the status-bar icon's menu with a right click and picks its n-th item (from 1) by key.
-async function pickTrayItem(session, n) {
+async function pickTrayItem(session, window, n) {
   menus.button(session.display, menus.trayIcon(session.display), 3);
-  await waitFor('the status-bar menu', () => menus.openMenu(session.display, [session.window]));
+  await waitFor('the status-bar menu', () => menus.openMenu(session.display, [window]));
   menus.keys(session.display, ...Array(n).fill('Down'), 'Return');
 }
 
@@ -66,7 +82,6 @@ describe('menus, keys and the status-bar icon', () => {
   before(async () => {
     session = new Session();
     started = await session.start({ tray: true });
-    session.window = started.window;
     bar = layout(x11.geometry(session.display, started.window).height, started.load.height);
     pages.first = started.load.page;
     await waitFor('the status-bar icon in the tray', () => menus.trayIcon(session.display));
@@ -88,14 +103,8 @@ describe('menus, keys and the status-bar icon', () => {
       ['text', 'text', 'line', 'text', 'text', 'text', 'text'],
     ];
     for (const [i, word] of words.entries()) {
-      x11.click(session.display, window, Math.floor((word.left + word.right) / 2), Math.floor(bar.top / 2));
-      const menu = await waitFor('the menu to open', () => menus.openMenu(session.display, [window]));
-      // Drawn once it is mapped: wait until the picture holds as many rows as expected.
-      const rows = await waitFor('the menu to be drawn', () => {
-        const shot = x11.screenshot(session.display, menu, path.join(session.dir, `menu-${i + 1}.png`));
-        const found = menus.menuRows(shot);
-        return found.length === expected[i].length ? found : undefined;
-      });
+      const menu = await openBarMenu(session, window, bar, word);
+      const rows = await drawnRows(session, menu, expected[i].length, `menu-${i + 1}.png`);
       assert.deepEqual(rows.map((r) => r.kind), expected[i]);
       assert.ok(rows.filter((r) => r.kind === 'text').every((r) => r.right), 'every item shows its key');
       menus.keys(session.display, 'Escape');
@@ -106,12 +115,8 @@ describe('menus, keys and the status-bar icon', () => {
   test('新建标签页 in the menu and Ctrl+T each open a console tab', async () => {
     const { window } = started;
     const words = menus.inkGroups(x11.screenshot(session.display, window), 0, bar.top);
-    x11.click(session.display, window, Math.floor((words[0].left + words[0].right) / 2), Math.floor(bar.top / 2));
-    const menu = await waitFor('the menu to open', () => menus.openMenu(session.display, [window]));
-    const rows = await waitFor('the menu to be drawn', () => {
-      const found = menus.menuRows(x11.screenshot(session.display, menu));
-      return found.length === 5 ? found : undefined;
-    });
+    const menu = await openBarMenu(session, window, bar, words[0]);
+    const rows = await drawnRows(session, menu, 5);
     x11.click(session.display, menu, 40, Math.floor((rows[0].top + rows[0].bottom) / 2));
     const second = await theOneNewLoad(session, 1);
     assert.equal(second.visibility, 'visible');
@@ -136,7 +141,7 @@ describe('menus, keys and the status-bar icon', () => {
     pages.third = reloaded.page;
   });
 
-  test('Ctrl+W closes the active tab, as its cross does', async () => {
+  test('Ctrl+W closes the active tab and the bar drops it', async () => {
     const { window } = started;
     const thirdTab = bar.tab(2);
     const before = x11.screenshot(session.display, window);
@@ -155,26 +160,30 @@ describe('menus, keys and the status-bar icon', () => {
     assert.equal((await loads(session)).length, 4, 'closing loads nothing');
   });
 
-  test('at 980 x 640 every tab has a 980 wide view, 40 less high than the web-view area', async () => {
+  test('at 980 x 640 every tab has a 980 x 600 view: the web-view area less the bar', async () => {
     const { window } = started;
-    menus.resize(session.display, window, 980, 640);
+    x11.resize(session.display, window, 980, 640);
     const client = await waitFor('the window to take the size', () => {
       const size = x11.geometry(session.display, window);
       return size.width === 980 ? size : undefined;
     });
-    const area = client.height - bar.top;
-    for (const page of [pages.first, pages.second]) {
-      const view = await waitFor(`the view of ${page}`, async () => {
+    assert.equal(client.height - bar.top, 640, 'the web-view area at its smallest');
+    // A hidden web view is laid out when it shows, so each tab is looked at while it is shown.
+    for (const [i, page] of [pages.first, pages.second].entries()) {
+      const tab = bar.tab(i);
+      x11.click(session.display, window, tab.x, tab.y);
+      await waitFor(`tab ${i + 1} to show`, async () => (await latestVisibility(session, page)) === 'visible');
+      const view = await waitFor(`the view of tab ${i + 1}`, async () => {
         const answer = await session.runInPage('return [innerWidth, innerHeight]', page);
-        return answer.result[0] === 980 && answer.result[1] === area - 40 ? answer.result : undefined;
-      });
-      assert.deepEqual(view, [980, area - 40]);
+        return answer.result[0] === 980 && answer.result[1] === 600 ? answer.result : undefined;
+      }, 5000).catch(async () => (await session.runInPage('return [innerWidth, innerHeight]', page)).result);
+      assert.deepEqual(view, [980, 600], `tab ${i + 1}`);
     }
   });
 
   test('the close button hides the window; a left press on the icon does nothing, its release shows it', async () => {
     const { window } = started;
-    x11.key(session.display, window, 'alt+F4');
+    menus.clickCloseButton(session.display, window);
     await waitFor('the window to hide', () => !shown(session));
     const icon = menus.trayIcon(session.display);
     menus.button(session.display, icon, 1, { release: false });
@@ -189,6 +198,7 @@ describe('menus, keys and the status-bar icon', () => {
   });
 
   test('the status-bar menu: 显示Tembrel shows the window, 刷新页面 reloads the active tab', async () => {
+    // Alt+F4 is openbox's key for the same close request as the button.
     x11.key(session.display, started.window, 'alt+F4');
     await waitFor('the window to hide', () => !shown(session));
     // A left click would not open the menu; a right one does.
@@ -201,10 +211,7 @@ describe('menus, keys and the status-bar icon', () => {
 
     menus.button(session.display, icon, 3);
     const menu = await waitFor('the status-bar menu', () => menus.openMenu(session.display, [started.window]));
-    const rows = await waitFor('the menu to be drawn', () => {
-      const found = menus.menuRows(x11.screenshot(session.display, menu, path.join(session.dir, 'tray-menu.png')));
-      return found.length === 3 ? found : undefined;
-    });
+    const rows = await drawnRows(session, menu, 3, 'tray-menu.png');
     assert.deepEqual(rows.map((r) => r.kind), ['text', 'text', 'text']);
     menus.keys(session.display, 'Down', 'Return');
     await waitFor('显示Tembrel to show the window', () => shown(session));
@@ -212,7 +219,7 @@ describe('menus, keys and the status-bar icon', () => {
     const active = (await session.runInPage('return 1')).page;
     await markTab(session, active, 'active');
     const count = (await loads(session)).length;
-    await pickTrayItem(session, 2);
+    await pickTrayItem(session, started.window, 2);
     const reloaded = await theOneNewLoad(session, count);
     assert.equal(await tabMark(session, reloaded.page), 'active');
     for (const name of Object.keys(pages)) if (pages[name] === active) pages[name] = reloaded.page;
@@ -239,7 +246,7 @@ describe('menus, keys and the status-bar icon', () => {
   });
 
   test('退出 in the status-bar menu ends the application with status 0', async () => {
-    await pickTrayItem(session, 3);
+    await pickTrayItem(session, started.window, 3);
     await waitFor('the application to end', () => session.app.exited);
     assert.equal(session.app.code, 0);
     assert.equal(session.app.signal, null);

@@ -4,6 +4,7 @@
 // picture of a menu holds, row by row.
 
 const { execFileSync } = require('node:child_process');
+const { geometry } = require('./x11');
 
 function xdotool(display, args) {
   return execFileSync('xdotool', args, {
@@ -21,12 +22,6 @@ function search(display, args) {
   }
 }
 
-function geometry(display, window) {
-  const text = xdotool(display, ['getwindowgeometry', '--shell', window]);
-  const value = (key) => Number(new RegExp(`${key}=(-?\\d+)`).exec(text)[1]);
-  return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
-}
-
 // The window the tray host embeds for the icon "main-tray" (its id is the window's class).
 function trayIcon(display) {
   return search(display, ['--onlyvisible', '--classname', '^main-tray$'])[0];
@@ -41,9 +36,11 @@ function button(display, window, which, { press = true, release = true } = {}) {
   xdotool(display, args);
 }
 
-// Asks for a new size of the window's client area, as dragging its edge would.
-function resize(display, window, width, height) {
-  xdotool(display, ['windowsize', '--sync', window, String(width), String(height)]);
+// Clicks the close button of the window's frame: openbox draws it at the right end of the title
+// bar, just above the client area.
+function clickCloseButton(display, window) {
+  const { width } = geometry(display, window);
+  xdotool(display, ['mousemove', '--window', window, String(width - 10), '-10', 'click', '1']);
 }
 
 // Keys to whatever has the keyboard (an open pop-up menu holds it), without activating a window.
@@ -147,4 +144,4 @@ function inkGroups(image, y0, y1, { gap = 10, tolerance = 60 } = {}) {
   return groups;
 }
 
-module.exports = { trayIcon, button, resize, keys, openMenu, menuRows, inkGroups, geometry };
+module.exports = { trayIcon, button, clickCloseButton, keys, openMenu, menuRows, inkGroups };

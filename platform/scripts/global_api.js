@@ -8,6 +8,9 @@
   var KEY = '__SHELL_INVOKE_KEY__';
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.shellIpc;
+  // Taken before any page code runs, so that a page cannot replace them to read the messages.
+  var post = channel ? channel.postMessage.bind(channel) : null;
+  var stringify = JSON.stringify.bind(JSON);
 
   var pending = new Map();
   var nextCallback = 1;
@@ -44,7 +47,7 @@
 
   function invoke(command, args) {
     return new Promise(function (resolve, reject) {
-      if (!channel) {
+      if (!post) {
         reject('the command channel is not available in this page');
         return;
       }
@@ -59,7 +62,7 @@
       }
       pending.set(callback, { resolve: resolve, reject: reject });
       try {
-        channel.postMessage(JSON.stringify(message));
+        post(stringify(message));
       } catch (error) {
         pending.delete(callback);
         reject(String(error));

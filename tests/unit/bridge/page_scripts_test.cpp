@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "context/global_api_scripts.hpp"
+
 namespace tembrel::platform::scripts {
 namespace {
 
@@ -20,3 +22,18 @@ TEST(PageScripts, EveryPlaceholderIsReplaced) {
 
 }  // namespace
 }  // namespace tembrel::platform::scripts
+
+namespace tembrel::context {
+namespace {
+
+TEST(PageScripts, TheContextCarriesTheGlobalApiFirstThenTheNotificationAddition) {
+  const GlobalApiScripts scripts = global_api_scripts();
+  ASSERT_EQ(scripts.scripts.size(), 2u);
+  EXPECT_EQ(scripts.scripts[0], platform::scripts::global_api_script());
+  EXPECT_EQ(scripts.scripts[1], platform::scripts::notification_script());
+  // Borrowed from the program's constant data, not copied.
+  EXPECT_EQ(scripts.scripts[0].data(), platform::scripts::global_api_script().data());
+}
+
+}  // namespace
+}  // namespace tembrel::context

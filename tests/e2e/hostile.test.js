@@ -1,0 +1,169 @@
+'use strict';
+// A hostile console page: it floods the command bridge, calls every command it could hope to
+// reach, and opens windows on a foreign host. The application refuses all of it, stays
+// responsive, hands each foreign address to the opener once and leaves no zombie behind.
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const { Session, sleep, waitFor } = require('./lib/session');
+const x11 = require('./lib/x11');
+const { layout } = require('./lib/tab_bar');
+const { PLUGIN_COMMANDS, APP_COMMANDS } = require('./lib/commands');
+
+let session;
+let started;
+let bar;
+
+before(async () => {
+  session = new Session();
+  started = await session.start();
+  bar = layout(x11.geometry(session.display, started.window).height, started.load.height);
+});
+
+after(async () => {
+  await session.stop();
+});
+
+const loads = async () => (await session.reports()).filter((r) => r.kind === 'load');
+const count = (text, pattern) => (text.match(pattern) || []).length;
+
+// Children of the application that have ended and not been collected.
+function zombies(pid) {
+  const found = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue;  // ended meanwhile
+    }
+    // pid (comm) state ppid ...; the command name may hold spaces and brackets.
+    const [state, ppid] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    if (Number(ppid) === pid && state === 'Z') found.push(Number(entry));
+  }
+  return found;
+}
+
+// The new-tab button opens a tab whose page has loaded within `ms` of the click.
+async function opensTabWithin(ms, tabsBefore) {
+  const known = new Set((await loads()).map((r) => r.page));
+  const plus = bar.newTab(tabsBefore);
+  const clicked = Date.now() / 1000;
+  x11.click(session.display, started.window, plus.x, plus.y);
+  const load = await session.waitForReport('a new tab', (r) => r.kind === 'load' && !known.has(r.page), 10000);
+  return { load, seconds: load.at - clicked, within: (load.at - clicked) * 1000 <= ms };
+}
+
+test('10,000 calls with a wrong key, no key, malformed JSON or oversized arguments are all refused', async () => {
+  const task = await session.runInPage(`
+    const post = (text) => window.webkit.messageHandlers.shellIpc.postMessage(text);
+    // Right shape, wrong key: only the page script knows the launch's key.
+    for (let i = 0; i < 2500; i++) {
+      post(JSON.stringify({ cmd: i % 2 ? 'new_tab' : 'plugin:event|listen', callback: 1e6 + i,
+                            key: '0'.repeat(64), args: { event: 'tabs-changed', handler: i } }));
+    }
+    for (let i = 0; i < 2500; i++) post(JSON.stringify({ cmd: 'new_tab', callback: 2e6 + i }));
+    // None of these decodes as a call.
+    const malformed = ['', '{', 'null', '[]', '"new_tab"', '{"cmd":5,"callback":1}', '{"cmd":"new_tab"}',
+      '{"cmd":"new_tab","callback":-1}', '{"cmd":"new_tab","callback":1.5}', '{"cmd":"x","callback":1,"bytes":[256]}',
+      '{"cmd":"x","callback":1,"bytes":"abc"}', '\\ud800', '[' .repeat(5000), '{"cmd":"new_tab","callback":1,}'];
+    for (let i = 0; i < 2500; i++) post(malformed[i % malformed.length]);
+    // Through the page script, so with the key: refused by the permission check, however large.
+    const big = 'x'.repeat(4096);
+    const huge = 'y'.repeat(4 * 1024 * 1024);
+    const calls = [];
+    for (let i = 0; i < 2500; i++) {
+      const text = i % 250 === 0 ? huge : big;
+      const [command, args] = [['switch_tab', { label: text }], ['plugin:event|emit', { event: 'x', payload: text }],
+        ['new_tab', { extra: [text, text] }], ['plugin:window|start_dragging', { label: text }]][i % 4];
+      calls.push(window.__SHELL__.core.invoke(command, args).then(
+        () => 'answered: ' + command,
+        (error) => error === 'Command ' + command + ' not allowed by ACL' ? 'refused' : 'wrong text: ' + error));
+    }
+    const outcomes = {};
+    for (const outcome of await Promise.all(calls)) outcomes[outcome] = (outcomes[outcome] || 0) + 1;
+    return outcomes;`, 'visible', 120000);
+  assert.ok(task.ok, task.error);
+  assert.deepEqual(task.result, { refused: 2500 });
+
+  // Still responsive: the tab bar opens a tab at once, though the bridge has just been flooded.
+  const opened = await opensTabWithin(1000, 1);
+  assert.ok(opened.within, `the new tab took ${opened.seconds.toFixed(2)} s`);
+
+  // Every raw message was looked at and ignored: none opened a tab or was answered.
+  const stderr = session.app.stderr;
+  assert.equal(count(stderr, /it does not carry the launch's invoke key\n/g), 5000);
+  assert.equal(count(stderr, /^tembrel-lite: ignored a call of /gm), 7500);
+  assert.equal((await loads()).length, 2, 'only the tab bar opened a tab');
+  assert.doesNotMatch(stderr, /0{64}/, 'a key that was sent is not logged');
+});
+
+test('every plugin command and the four commands of the application are refused to a console page', async () => {
+  const commands = [...PLUGIN_COMMANDS, 'plugin:window|close', 'plugin:window|start_resize_dragging',
+    'plugin:notification|notify', 'plugin:webview|create_webview', ...APP_COMMANDS];
+  const task = await session.runInPage(`
+    const commands = ${JSON.stringify(commands)};
+    const outcomes = await Promise.all(commands.map((command) =>
+      window.__SHELL__.core.invoke(command, { label: 'main', event: 'tabs-changed', handler: 1 })
+        .then(() => [command, 'answered'], (error) => [command, error])));
+    return Object.fromEntries(outcomes);`);
+  assert.ok(task.ok, task.error);
+  const expected = Object.fromEntries(commands.map((c) => [c, `Command ${c} not allowed by ACL`]));
+  assert.deepEqual(task.result, expected);
+  await sleep(500);
+  assert.equal((await loads()).length, 2, 'new_tab opened nothing');
+});
+
+test('200 windows opened on a foreign host reach the opener once each and leave no zombie', async () => {
+  const before = session.openedAddresses().length;
+  const addresses = Array.from({ length: 200 }, (_, i) => `http://foreign.invalid/window/${i}?n=${i}`);
+  // Pages may open windows only while handling a user's click, so the click is the user's.
+  const armed = await session.runInPage(`
+    const button = document.createElement('button');
+    button.id = 'open-many';
+    button.style.cssText = 'position:absolute;left:400px;top:300px;width:200px;height:60px';
+    button.textContent = 'open 200';
+    const results = [];
+    button.addEventListener('click', () => {
+      for (const address of ${JSON.stringify(addresses)}) results.push(window.open(address) === null);
+      window.__openedNull = results;
+    });
+    document.body.append(button);
+    return 'armed';`);
+  assert.equal(armed.result, 'armed');
+  const point = bar.page(500, 330);
+  x11.click(session.display, started.window, point.x, point.y);
+
+  await waitFor('the opener to see 200 addresses', () => session.openedAddresses().length - before >= 200, 30000);
+  await sleep(1000);  // anything handed over twice would show by now
+  const opened = session.openedAddresses().slice(before);
+  assert.deepEqual([...opened].sort(), [...addresses].sort());
+
+  const answered = await session.runInPage('return window.__openedNull;');
+  assert.deepEqual(answered.result, addresses.map(() => true), 'the page gets no window object');
+  assert.equal((await loads()).length, 2, 'no tab for a foreign host');
+
+  await waitFor('every opener to be collected', () => zombies(session.app.child.pid).length === 0, 5000);
+  assert.deepEqual(zombies(session.app.child.pid), []);
+});
+
+test('navigations to addresses without a host, in the page or a frame, are refused and the app survives', async () => {
+  const before = session.openedAddresses().length;
+  const task = await session.runInPage(`
+    const frame = document.createElement('iframe');
+    frame.src = 'foo:/a/..//b';
+    document.body.append(frame);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    return 'ok';`);
+  assert.equal(task.result, 'ok');
+  await session.runInPage("location.href = 'data:/x/..//y'; return 'leaving';").catch(() => undefined);
+  await sleep(1000);
+  const where = await session.runInPage('return location.href;');
+  assert.equal(new URL(where.result).pathname, '/console.html', 'the tab stays on its page');
+  assert.equal(session.app.exited, false, 'the application is still running');
+  assert.equal(session.openedAddresses().length, before, 'no such address is handed to the opener');
+  const opened = await opensTabWithin(1000, 2);
+  assert.ok(opened.within, `the new tab took ${opened.seconds.toFixed(2)} s`);
+});

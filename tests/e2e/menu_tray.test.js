@@ -253,7 +253,7 @@ describe('menus, keys and the status-bar icon', () => {
   });
 });
 
-describe('Ctrl+Q', () => {
+describe('the 编辑 keys, then Ctrl+Q', () => {
   let session;
   let started;
 
@@ -266,7 +266,44 @@ describe('Ctrl+Q', () => {
     await session.stop();
   });
 
-  test('ends the application with status 0', async () => {
+  // The keys belong to the menu bar, which sees them before the page: they must still edit the
+  // field that has the focus in the page.
+  test('select all, cut, paste, undo and redo edit the focused field of the page', async () => {
+    const { window } = started;
+    const page = started.load.page;
+    const value = async () => (await session.runInPage("return document.getElementById('edit').value", page)).result;
+    const made = await session.runInPage(
+      "const field = document.createElement('input'); field.id = 'edit'; document.body.append(field);" +
+        'const box = field.getBoundingClientRect(); return [box.x + 10, box.y + box.height / 2]',
+      page,
+    );
+    // Into the field the way a user gets there: a click on it.
+    const bar = layout(x11.geometry(session.display, window).height, started.load.height);
+    const spot = bar.page(...made.result.map(Math.round));
+    x11.click(session.display, window, spot.x, spot.y);
+    await waitFor('the field to have the focus', async () =>
+      (await session.runInPage("return document.activeElement.id === 'edit' && document.hasFocus()", page)).result,
+    );
+    for (const letter of 'hello') x11.key(session.display, window, letter);
+    await waitFor('the typed text', async () => (await value()) === 'hello');
+    const steps = [
+      ['ctrl+a', 'ctrl+x', ''],
+      ['ctrl+v', 'ctrl+v', 'hellohello'],
+      ['ctrl+z', null, 'hello'],
+      ['shift+ctrl+z', null, 'hellohello'],
+    ];
+    for (const [first, second, expected] of steps) {
+      x11.key(session.display, window, first);
+      if (second) x11.key(session.display, window, second);
+      const seen = await waitFor(`${first} ${second || ''} to give "${expected}"`, async () => {
+        const now = await value();
+        return now === expected ? now : undefined;
+      }, 5000).catch(value);
+      assert.equal(seen, expected, `${first} ${second || ''}`);
+    }
+  });
+
+  test('Ctrl+Q ends the application with status 0', async () => {
     x11.key(session.display, started.window, 'ctrl+q');
     await waitFor('the application to end', () => session.app.exited);
     assert.equal(session.app.code, 0);

@@ -3,7 +3,8 @@
 
 Serves the pages in ../www, records what they report (POST /report) and hands them scripts to
 run (POST /task queues one, the pages poll GET /task). POST /control {"slow_loads": n} makes
-the next n console pages arrive in two parts, two seconds apart, so that a load is seen going on.
+the next n console pages arrive in two parts, two seconds apart, so that a load is seen going on;
+{"broken_loads": n} makes the next n end after their first part, the connection cut.
 """
 import json
 import sys
@@ -18,7 +19,7 @@ lock = threading.Lock()
 reports = []
 tasks = []  # {"id", "target", "script"}; target is "visible" or a page id
 next_task = [1]
-control = {"slow_loads": 0}
+control = {"slow_loads": 0, "broken_loads": 0}
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -60,10 +61,13 @@ class Handler(BaseHTTPRequestHandler):
         if path.parent != WWW or not path.is_file():
             return self.send_json({"error": "not found"}, 404)
         body = path.read_bytes()
-        slow = False
+        slow = broken = False
         if name == "console.html":
             with lock:
-                if control["slow_loads"] > 0:
+                if control["broken_loads"] > 0:
+                    control["broken_loads"] -= 1
+                    broken = True
+                elif control["slow_loads"] > 0:
                     control["slow_loads"] -= 1
                     slow = True
         self.send_response(200)
@@ -71,6 +75,12 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")
         self.end_headers()
+        if broken:
+            self.wfile.write(body[: len(body) // 2])
+            self.wfile.flush()
+            time.sleep(0.5)
+            self.close_connection = True
+            return
         if slow:
             half = len(body) // 2
             self.wfile.write(body[:half])

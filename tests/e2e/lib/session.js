@@ -51,8 +51,32 @@ async function endGroup(pgid) {
   for (let i = 0; i < 30 && signal(0); i++) await sleep(100);
 }
 
+// Sessions still running when this test process is ended (a test that timed out is ended with
+// a signal, and its after() never runs): their processes go with it, not left to the machine.
+const live = new Set();
+function endAllNow() {
+  for (const session of live) {
+    for (const entry of session.processes) {
+      try {
+        if (entry.group) process.kill(-entry.child.pid, 'SIGKILL');
+        else if (!entry.exited) entry.child.kill('SIGKILL');
+      } catch {
+        // already gone
+      }
+    }
+  }
+}
+process.on('exit', endAllNow);
+for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+  process.on(signal, () => {
+    endAllNow();
+    process.exit(1);
+  });
+}
+
 class Session {
   constructor() {
+    live.add(this);
     this.processes = [];
     this.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tembrel-e2e-'));
     this.display = null;
@@ -167,6 +191,7 @@ class Session {
   }
 
   async stop() {
+    live.delete(this);
     for (const entry of [...this.processes].reverse()) {
       if (entry.group) {
         await endGroup(entry.child.pid);

@@ -3,29 +3,22 @@
 // reach, and opens windows on a foreign host. The application refuses all of it, stays
 // responsive, hands each foreign address to the opener once and leaves no zombie behind.
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { Session, sleep, waitFor } = require('./lib/session');
+const { sleep, waitFor } = require('./lib/session');
+const { sessionForFile } = require('./lib/file_session');
 const x11 = require('./lib/x11');
-const { layout } = require('./lib/tab_bar');
 const { PLUGIN_COMMANDS, APP_COMMANDS } = require('./lib/commands');
 
-let session;
-let started;
-let bar;
+const file = sessionForFile();
 
-before(async () => {
-  session = new Session();
-  started = await session.start();
-  bar = layout(x11.geometry(session.display, started.window).height, started.load.height);
-});
+// Why the application is gone, when it is, with the end of what it wrote.
+const ended = () => (file.session.app.exited
+  ? `the application ended (${file.session.app.code ?? file.session.app.signal}): ${file.session.app.stderr.slice(-2000)}`
+  : 'the application still runs');
 
-after(async () => {
-  await session.stop();
-});
-
-const loads = async () => (await session.reports()).filter((r) => r.kind === 'load');
+const loads = async () => (await file.session.reports()).filter((r) => r.kind === 'load');
 const count = (text, pattern) => (text.match(pattern) || []).length;
 
 // Children of the application that have ended and not been collected.
@@ -49,15 +42,15 @@ function zombies(pid) {
 // The new-tab button opens a tab whose page has loaded within `ms` of the click.
 async function opensTabWithin(ms, tabsBefore) {
   const known = new Set((await loads()).map((r) => r.page));
-  const plus = bar.newTab(tabsBefore);
+  const plus = file.bar.newTab(tabsBefore);
   const clicked = Date.now() / 1000;
-  x11.click(session.display, started.window, plus.x, plus.y);
-  const load = await session.waitForReport('a new tab', (r) => r.kind === 'load' && !known.has(r.page), 10000);
+  x11.click(file.session.display, file.window, plus.x, plus.y);
+  const load = await file.session.waitForReport('a new tab', (r) => r.kind === 'load' && !known.has(r.page), 10000);
   return { load, seconds: load.at - clicked, within: (load.at - clicked) * 1000 <= ms };
 }
 
 test('10,000 calls with a wrong key, no key, malformed JSON or oversized arguments are all refused', async () => {
-  const task = await session.runInPage(`
+  const task = await file.session.runInPage(`
     const post = (text) => window.webkit.messageHandlers.shellIpc.postMessage(text);
     // Right shape, wrong key: only the page script knows the launch's key.
     for (let i = 0; i < 2500; i++) {
@@ -93,7 +86,7 @@ test('10,000 calls with a wrong key, no key, malformed JSON or oversized argumen
   assert.ok(opened.within, `the new tab took ${opened.seconds.toFixed(2)} s`);
 
   // Every raw message was looked at and ignored: none opened a tab or was answered.
-  const stderr = session.app.stderr;
+  const stderr = file.session.app.stderr;
   assert.equal(count(stderr, /it does not carry the launch's invoke key\n/g), 5000);
   assert.equal(count(stderr, /^tembrel-lite: ignored a call of /gm), 7500);
   assert.equal((await loads()).length, 2, 'only the tab bar opened a tab');
@@ -103,7 +96,7 @@ test('10,000 calls with a wrong key, no key, malformed JSON or oversized argumen
 test('every plugin command and the four commands of the application are refused to a console page', async () => {
   const commands = [...PLUGIN_COMMANDS, 'plugin:window|close', 'plugin:window|start_resize_dragging',
     'plugin:notification|notify', 'plugin:webview|create_webview', ...APP_COMMANDS];
-  const task = await session.runInPage(`
+  const task = await file.session.runInPage(`
     const commands = ${JSON.stringify(commands)};
     const outcomes = await Promise.all(commands.map((command) =>
       window.__SHELL__.core.invoke(command, { label: 'main', event: 'tabs-changed', handler: 1 })
@@ -117,10 +110,10 @@ test('every plugin command and the four commands of the application are refused 
 });
 
 test('200 windows opened on a foreign host reach the opener once each and leave no zombie', async () => {
-  const before = session.openedAddresses().length;
+  const before = file.session.openedAddresses().length;
   const addresses = Array.from({ length: 200 }, (_, i) => `http://foreign.invalid/window/${i}?n=${i}`);
   // Pages may open windows only while handling a user's click, so the click is the user's.
-  const armed = await session.runInPage(`
+  const armed = await file.session.runInPage(`
     const button = document.createElement('button');
     button.id = 'open-many';
     button.style.cssText = 'position:absolute;left:400px;top:300px;width:200px;height:60px';
@@ -133,37 +126,38 @@ test('200 windows opened on a foreign host reach the opener once each and leave 
     document.body.append(button);
     return 'armed';`);
   assert.equal(armed.result, 'armed');
-  const point = bar.page(500, 330);
-  x11.click(session.display, started.window, point.x, point.y);
+  const point = file.bar.page(500, 330);
+  x11.click(file.session.display, file.window, point.x, point.y);
 
-  await waitFor('the opener to see 200 addresses', () => session.openedAddresses().length - before >= 200, 30000);
+  await waitFor('the opener to see 200 addresses', () => file.session.openedAddresses().length - before >= 200, 30000)
+    .catch((error) => assert.fail(`${error.message}: ${file.session.openedAddresses().length - before} seen; ${ended()}`));
   await sleep(1000);  // anything handed over twice would show by now
-  const opened = session.openedAddresses().slice(before);
+  const opened = file.session.openedAddresses().slice(before);
   assert.deepEqual([...opened].sort(), [...addresses].sort());
 
-  const answered = await session.runInPage('return window.__openedNull;');
+  const answered = await file.session.runInPage('return window.__openedNull;');
   assert.deepEqual(answered.result, addresses.map(() => true), 'the page gets no window object');
   assert.equal((await loads()).length, 2, 'no tab for a foreign host');
 
-  await waitFor('every opener to be collected', () => zombies(session.app.child.pid).length === 0, 5000);
-  assert.deepEqual(zombies(session.app.child.pid), []);
+  await waitFor('every opener to be collected', () => zombies(file.session.app.child.pid).length === 0, 5000);
+  assert.deepEqual(zombies(file.session.app.child.pid), []);
 });
 
 test('navigations to addresses without a host, in the page or a frame, are refused and the app survives', async () => {
-  const before = session.openedAddresses().length;
-  const task = await session.runInPage(`
+  const before = file.session.openedAddresses().length;
+  const task = await file.session.runInPage(`
     const frame = document.createElement('iframe');
     frame.src = 'foo:/a/..//b';
     document.body.append(frame);
     await new Promise((resolve) => setTimeout(resolve, 500));
     return 'ok';`);
   assert.equal(task.result, 'ok');
-  await session.runInPage("location.href = 'data:/x/..//y'; return 'leaving';").catch(() => undefined);
+  await file.session.runInPage("location.href = 'data:/x/..//y'; return 'leaving';").catch(() => undefined);
   await sleep(1000);
-  const where = await session.runInPage('return location.href;');
+  const where = await file.session.runInPage('return location.href;');
   assert.equal(new URL(where.result).pathname, '/console.html', 'the tab stays on its page');
-  assert.equal(session.app.exited, false, 'the application is still running');
-  assert.equal(session.openedAddresses().length, before, 'no such address is handed to the opener');
+  assert.equal(file.session.app.exited, false, ended());
+  assert.equal(file.session.openedAddresses().length, before, 'no such address is handed to the opener');
   const opened = await opensTabWithin(1000, 2);
   assert.ok(opened.within, `the new tab took ${opened.seconds.toFixed(2)} s`);
 });

@@ -5,9 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-cmake -S . -B build/e2e -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMBREL_BUILD_TESTS=OFF \
+# TEMBREL_E2E_BUILD and TEMBREL_E2E_CMAKE_ARGS build the application elsewhere and otherwise
+# (the sanitizer layer builds it under AddressSanitizer); TEMBREL_E2E_APP then names what to start.
+build=${TEMBREL_E2E_BUILD:-build/e2e}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMBREL_BUILD_TESTS=OFF \
   -DTEMBREL_CONSOLE_URL=http://127.0.0.1:18765/console.html \
-  -DTEMBREL_OPENER="$root/tests/e2e/lib/record-opener.sh" >/dev/null
-cmake --build build/e2e --target tembrel-lite
+  -DTEMBREL_OPENER="$root/tests/e2e/lib/record-opener.sh" ${TEMBREL_E2E_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" --target tembrel-lite
 cd tests/e2e
-exec node --test --test-concurrency=1 --test-timeout=180000 ./*.test.js
+exec node --test --test-concurrency=1 --test-timeout=420000 ./*.test.js

@@ -24,11 +24,13 @@ test('the first tab loads the console page in a 1280 x 820 view below the bar', 
 test('a screenshot of the bar shows the first tab as the active one', async () => {
   const { window, load } = file;
   assert.equal(x11.geometry(file.session.display, window).width, 1280);
-  // The tab bar draws from get_tabs once its script has run.
-  const shot = await waitFor('the active tab to be drawn', () => {
+  // The tab bar draws from get_tabs once its script has run; the first load's line then fades,
+  // which a slow start (as under a sanitizer) can still catch.
+  const shot = await waitFor('the active tab to be drawn and the first load to be over', () => {
     const image = x11.screenshot(file.session.display, window, path.join(file.session.dir, 'startup.png'));
     const tab = file.bar.tab(0);
-    return near(image.pixel(tab.x + 40, tab.y), COLOURS.activeTab) ? image : undefined;
+    const drawn = near(image.pixel(tab.x + 40, tab.y), COLOURS.activeTab);
+    return drawn && near(image.pixel(600, file.bar.top + 39), COLOURS.barLine) ? image : undefined;
   });
   const freeSpace = file.bar.newTab(1);
   assert.ok(near(shot.pixel(freeSpace.x + 200, freeSpace.y), COLOURS.barBackground), 'bar background after the tabs');

@@ -1,6 +1,7 @@
 // Any bytes a page can post on the message channel: decoding either refuses them with a reason or
 // yields the call's fields; every platform command then reads its arguments from the decoded
-// body and answers exactly once, with JSON that can go into the answer script as it is.
+// body and answers exactly once, with JSON that can go into the answer script as it is. Any text
+// a command answers with is put into that script only when it is JSON.
 
 #include <nlohmann/json.hpp>
 
@@ -58,8 +59,25 @@ void check_answer(std::uint64_t callback, const tembrel::platform::InvokeRespons
 
 }  // namespace
 
+// Whatever a command answers goes into a page script as code: text that is not JSON must never be
+// spliced in as it is.
+void check_answer_of_any_text(std::string_view text) {
+  const std::string script = bridge::answer_script(7, {true, std::string(text)});
+  FUZZ_REQUIRE(script.ends_with(")"));
+  if (json::accept(text)) {
+    FUZZ_REQUIRE(script.ends_with(",true," + std::string(text) + ")"));
+    return;
+  }
+  // Turned into a rejection whose reason is a JSON string.
+  const auto at = script.find(",false,");
+  FUZZ_REQUIRE(at != std::string::npos);
+  const std::string reason = script.substr(at + 7, script.size() - at - 8);
+  FUZZ_REQUIRE(json::accept(reason) && json::parse(reason).is_string());
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  check_answer_of_any_text(text);
   const auto message = bridge::decode_ipc_message(text);
   const json parsed = json::parse(text, nullptr, false);
   if (!message) {

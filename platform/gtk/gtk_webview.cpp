@@ -22,7 +22,7 @@ std::string address_of(const WebViewUrl& url) {
 }  // namespace
 
 GtkShellWebView::GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShellWindow> window,
-                                 WebViewBuilder builder)
+                                 WebViewBuilder builder, WebKitWebView* related)
     : app_(std::move(app)), window_(std::move(window)), label_(builder.label), builder_(std::move(builder)) {
   auto owner = app_.lock();
   content_ = webkit_user_content_manager_new();
@@ -33,8 +33,9 @@ GtkShellWebView::GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShe
     webkit_user_content_manager_add_script(content_, user_script);
     webkit_user_script_unref(user_script);
   }
+  // The content manager stays this view's own even when the process is shared.
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", owner->web_context(),
-                                       "user-content-manager", content_, nullptr));
+                                       "user-content-manager", content_, "related-view", related, nullptr));
   g_object_ref_sink(view_);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view_);

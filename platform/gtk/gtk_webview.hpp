@@ -18,8 +18,10 @@ class GtkShellWindow;
 
 class GtkShellWebView final : public WebView, public std::enable_shared_from_this<GtkShellWebView> {
  public:
-  // The widget is made here; placing it is the window's.
-  GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShellWindow> window, WebViewBuilder builder);
+  // The widget is made here; placing it is the window's. With `related`, the page runs in that
+  // web view's web process instead of a process of its own.
+  GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShellWindow> window, WebViewBuilder builder,
+                  WebKitWebView* related = nullptr);
   ~GtkShellWebView() override;
   GtkShellWebView(const GtkShellWebView&) = delete;
   GtkShellWebView& operator=(const GtkShellWebView&) = delete;

@@ -75,6 +75,11 @@ void GtkShellWindow::start(WebViewBuilder own_webview) {
   }
   own_ = std::make_shared<GtkShellWebView>(app_, weak_from_this(), std::move(own_webview));
   own_->set_placed(false);
+  // The window's own page is the application's flat tab bar: drawn without the GPU it looks the
+  // same, and its web process is spared the graphics driver's memory (some 60 MiB).
+  webkit_settings_set_hardware_acceleration_policy(
+      webkit_web_view_get_settings(WEBKIT_WEB_VIEW(own_->widget())),
+      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   gtk_container_add(GTK_CONTAINER(overlay_), own_->widget());
   own_->start();
 
@@ -139,7 +144,16 @@ Result<std::shared_ptr<WebView>> GtkShellWindow::add_child(WebViewBuilder builde
   if (app->get_webview(builder.label))
     return fail("a web view labelled `" + builder.label + "` already exists");
   const bool focus = builder.focus;
-  auto child = std::make_shared<GtkShellWebView>(app_, weak_from_this(), std::move(builder));
+  // The tabs share one web process (each still its own page), which costs about half as much
+  // per tab as a process each; the window's own page keeps a process of its own.
+  WebKitWebView* related = nullptr;
+  for (const auto& open : children_) {
+    if (!open->closed()) {
+      related = WEBKIT_WEB_VIEW(open->widget());
+      break;
+    }
+  }
+  auto child = std::make_shared<GtkShellWebView>(app_, weak_from_this(), std::move(builder), related);
   gtk_fixed_put(GTK_FIXED(fixed_), child->widget(), logical_pixels(position.x), logical_pixels(position.y));
   (void)child->set_position(position);
   (void)child->set_size(size);

@@ -16,7 +16,7 @@ packages=(
   pngcheck icnsutils
   python3
   # running under a virtual display, end-to-end tests and screenshots
-  xvfb xauth openbox trayer xdotool x11-utils imagemagick dbus-x11
+  xvfb xauth openbox trayer xdotool x11-utils imagemagick dbus-x11 iproute2
   fonts-noto-cjk
   # page tests
   chromium

@@ -155,6 +155,7 @@ void GtkApp::on_ready() {
       fatal("Failed to setup app: error encountered during setup hook: " + done.error().message);
     }
   }
+  for (const auto& window : windows_) window->reveal();
 }
 
 void GtkApp::dispatch_page_message(const std::shared_ptr<GtkShellWebView>& caller, std::string_view text) {

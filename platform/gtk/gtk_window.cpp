@@ -93,7 +93,10 @@ void GtkShellWindow::start(WebViewBuilder own_webview) {
   gtk_widget_show(overlay_);
   gtk_widget_show(fixed_);
   gtk_widget_show(own_->widget());
-  if (config_.visible) gtk_widget_show(GTK_WIDGET(window_));
+}
+
+void GtkShellWindow::reveal() {
+  if (window_ && config_.visible && !shown_or_hidden_) gtk_widget_show(GTK_WIDGET(window_));
 }
 
 AppHandle GtkShellWindow::app() const {
@@ -102,12 +105,14 @@ AppHandle GtkShellWindow::app() const {
 
 Status GtkShellWindow::show() {
   if (!window_) return destroyed_error();
+  shown_or_hidden_ = true;
   gtk_widget_show(GTK_WIDGET(window_));
   return {};
 }
 
 Status GtkShellWindow::hide() {
   if (!window_) return destroyed_error();
+  shown_or_hidden_ = true;
   gtk_widget_hide(GTK_WIDGET(window_));
   return {};
 }

@@ -26,8 +26,12 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
   GtkShellWindow(const GtkShellWindow&) = delete;
   GtkShellWindow& operator=(const GtkShellWindow&) = delete;
 
-  // Makes the window's own web view, connects the signals and shows the window as configured.
+  // Makes the window's own web view and connects the signals.
   void start(WebViewBuilder own_webview);
+  // Shows the window as configured, unless it was shown or hidden on request since it was made.
+  // Called once the setup hook has run, so that the first tab starts loading before the window
+  // is mapped instead of after.
+  void reveal();
 
   const std::string& label() const override { return label_; }
   AppHandle app() const override;
@@ -71,6 +75,7 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
   std::vector<std::shared_ptr<GtkShellWebView>> children_;
   int allocated_width_ = 0;  // logical size of the area that holds the web views
   int allocated_height_ = 0;
+  bool shown_or_hidden_ = false;  // by show() or hide()
 };
 
 }  // namespace tembrel::platform::gtk

@@ -3,7 +3,7 @@
 the same run, in alternating runs. Prints figures and ratios; each benchmark ends with its median
 ratio. Fails only when it cannot measure.
 
-Runs on the display in $DISPLAY (bench/run.sh starts a virtual one). A loopback HTTP server plays
+Runs on the display in $DISPLAY, or with --virtual-display on one of its own. A loopback HTTP server plays
 the console: its page reports its load event, and the bench-only tab-bar page fetches its plan
 (how many tabs to open, whether to time the commands) and posts its figures here.
 """
@@ -12,6 +12,7 @@ import argparse
 import http.server
 import json
 import os
+import select
 import shutil
 import signal
 import statistics
@@ -109,8 +110,15 @@ def make_server(port, recorder):
             else:
                 self.reply(404)
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
-    server.daemon_threads = True
+    class Server(http.server.ThreadingHTTPServer):
+        daemon_threads = True
+
+        def handle_error(self, request, client_address):
+            # A program ended by the bench drops its connections; that is no failure to measure.
+            if not isinstance(sys.exc_info()[1], ConnectionError):
+                super().handle_error(request, client_address)
+
+    server = Server(("127.0.0.1", port), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -201,6 +209,35 @@ class Subject:
         self.proc = None
 
 
+class VirtualDisplay:
+    """An Xvfb display of our own (it picks a free number) with a window manager, as a desktop
+    has; the subjects inherit it through $DISPLAY."""
+
+    def __init__(self, log):
+        read_end, write_end = os.pipe()
+        self.procs = [subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1100x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log, start_new_session=True,
+        )]
+        os.close(write_end)
+        ready, _, _ = select.select([read_end], [], [], 20)
+        number = os.read(read_end, 64).decode().strip() if ready else ""
+        os.close(read_end)
+        if not number:
+            self.close()
+            raise Unmeasurable("the virtual display did not start")
+        os.environ["DISPLAY"] = f":{number}"
+        self.procs.append(subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=log, start_new_session=True))
+
+    def close(self):
+        for proc in reversed(self.procs):
+            proc.terminate()
+            try:
+                proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+
+
 # ------------------------------------------------------------------ subjects
 
 
@@ -214,8 +251,11 @@ class Bench:
         self.work = tempfile.mkdtemp(prefix="tembrel-bench-")
         self.log = open(os.path.join(self.work, "subjects.log"), "w")
         self.server = make_server(self.port, self.recorder)
+        self.display = VirtualDisplay(self.log) if args.virtual_display else None
 
     def close(self):
+        if self.display:
+            self.display.close()
         self.server.shutdown()
         self.log.close()
         if self.args.keep_logs:
@@ -371,6 +411,7 @@ def main():
     parser.add_argument("--settle", type=float, default=3.0)
     parser.add_argument("--only", choices=["startup", "memory", "round-trip"])
     parser.add_argument("--keep-logs", action="store_true")
+    parser.add_argument("--virtual-display", action="store_true", help="start Xvfb and openbox of its own")
     args = parser.parse_args()
     for path in (args.baseline, args.app, args.driven_app):
         if not os.access(path, os.X_OK):
@@ -378,7 +419,10 @@ def main():
     if not shutil.which(args.chromium):
         sys.exit(f"cannot measure: {args.chromium} is not installed")
 
-    b = Bench(args)
+    try:
+        b = Bench(args)
+    except Unmeasurable as e:
+        sys.exit(f"cannot measure: {e}")
     try:
         if args.only in (None, "startup"):
             bench_startup(b, args.rounds)

@@ -18,30 +18,8 @@ echo "== tab operations against the recording double, and building the applicati
 build/bench/bench/tembrel_bench_shell --benchmark_min_time=0.2 --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '^(Benchmark|-|BM_.*_median)'
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# A virtual display of our own (Xvfb picks a free number) with a window manager, as a desktop has.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1100x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-if ! read -r -t 20 number <"$work/display"; then
-  echo "cannot measure: the virtual display did not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$number"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-
-dbus-run-session -- python3 bench/harness.py --port "$port" \
+# On a virtual display of the harness's own, in a session bus of its own.
+dbus-run-session -- python3 bench/harness.py --virtual-display --port "$port" \
   --baseline "$root/build/bench/bench/tembrel_bench_baseline" \
   --app "$root/build/bench/src/tembrel-lite" \
   --driven-app "$root/build/bench/bench/tembrel-lite-driven" "$@" \

@@ -43,6 +43,7 @@ GtkShellWebView::GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShe
   if (builder_.devtools) webkit_settings_set_enable_developer_extras(settings, *builder_.devtools);
   if (builder_.user_agent) webkit_settings_set_user_agent(settings, builder_.user_agent->c_str());
   gtk_widget_set_can_focus(GTK_WIDGET(view_), TRUE);
+  focus_pending_ = builder_.focus;
 }
 
 GtkShellWebView::~GtkShellWebView() {
@@ -75,6 +76,12 @@ Status GtkShellWebView::show() {
   gtk_widget_show(widget());
   apply_layout();
   gtk_widget_queue_resize(widget());
+  // A web view made to take the focus keeps that claim until it is first shown: a new tab is
+  // hidden while it is recorded and shown after, and GTK drops the focus of a hidden widget.
+  if (focus_pending_) {
+    focus_pending_ = false;
+    gtk_widget_grab_focus(widget());
+  }
   return {};
 }
 

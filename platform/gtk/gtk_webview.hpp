@@ -76,6 +76,7 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
   std::string committed_uri_;
   bool load_failed_ = false;  // since the current load started
   bool placed_ = true;
+  bool focus_pending_ = false;  // made with the focus, not yet shown since
   LogicalPosition position_;
   LogicalSize size_;
 };

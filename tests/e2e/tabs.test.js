@@ -14,6 +14,12 @@ const latestVisibility = async (page) => {
   return seen.length ? seen[seen.length - 1].visibility : undefined;
 };
 
+const hasFocus = async (page) => (await file.session.runInPage('return document.hasFocus()', page)).result === true;
+
+test('the first tab has the keyboard focus at start-up', async () => {
+  await waitFor('the first page to have the focus', () => hasFocus(file.load.page));
+});
+
 test('the new-tab button opens a second console tab and the first one is hidden', async () => {
   const first = file.load.page;
   const plus = file.bar.newTab(1);
@@ -27,6 +33,8 @@ test('the new-tab button opens a second console tab and the first one is hidden'
   assert.equal(second.visibility, 'visible');
   assert.deepEqual([second.width, second.height], [1280, 820]);
   await waitFor('the first page to be hidden', async () => (await latestVisibility(first)) === 'hidden');
+  // The new tab takes the keyboard focus from the tab bar that was clicked.
+  await waitFor('the new page to have the focus', () => hasFocus(second.page));
   file.second = second.page;
 });
 

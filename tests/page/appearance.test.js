@@ -114,7 +114,11 @@ describe('the drawn bar', () => {
           bar: box('#bar'),
           lights: box('.lights'),
           tab: box('.tab.on'),
-          spin: box('.tab:nth-child(2) .spin'),
+          // The spinner turns, and a turned box is wider than its square: take its layout size.
+          spin: (() => {
+            const el = document.querySelector('.tab:nth-child(2) .spin');
+            return { w: el.offsetWidth, h: el.offsetHeight };
+          })(),
           x: box('.tab.on .x'),
           cross: box('.tab.on .x svg'),
           newtab: box('#newtab'),

@@ -15,8 +15,12 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMBREL_B
 cmake --build build/bench --target tembrel_bench_shell tembrel_bench_baseline tembrel-lite tembrel-lite-driven
 
 echo "== tab operations against the recording double, and building the application context"
+shell_figures=$(mktemp)
+trap 'rm -f "$shell_figures"' EXIT
 build/bench/bench/tembrel_bench_shell --benchmark_min_time=0.2 --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '^(Benchmark|-|BM_.*_median)'
+  --benchmark_report_aggregates_only=true --benchmark_out="$shell_figures" --benchmark_out_format=json \
+  2>/dev/null | grep -E '^(Benchmark|-|BM_.*_median)'
+python3 bench/growth.py "$shell_figures"
 
 # On a virtual display of the harness's own, in a session bus of its own.
 dbus-run-session -- python3 bench/harness.py --virtual-display --port "$port" \

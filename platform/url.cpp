@@ -23,6 +23,17 @@ void ascii_lower(std::string& text) {
                  [](unsigned char c) { return static_cast<char>(g_ascii_tolower(static_cast<char>(c))); });
 }
 
+// Characters that cannot stand in a host once its escapes are decoded. A ":" belongs only to
+// IPv6 literals, which GLib hands over without their brackets.
+bool valid_host(const std::string& host) {
+  constexpr std::string_view forbidden = " #%/<>?@[\\]^|";
+  const bool clean = std::ranges::none_of(host, [&](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f || forbidden.find(c) != std::string_view::npos;
+  });
+  return clean && (host.find(':') == std::string::npos || g_hostname_is_ip_address(host.c_str()));
+}
+
 }  // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
@@ -39,6 +50,9 @@ std::optional<Url> Url::parse(std::string_view text) {
 
   const char* raw_host = g_uri_get_host(uri.get());
   std::string host = raw_host ? raw_host : "";
+  // GLib decodes escapes in the host, so "%2F" there becomes a "/" that would move the host's
+  // end when the text is read again. Web views refuse such hosts; so do we.
+  if (!valid_host(host)) return std::nullopt;
   if (!host.empty()) {
     if (g_hostname_is_non_ascii(host.c_str())) {
       GString_ ascii(g_hostname_to_ascii(host.c_str()));

@@ -25,18 +25,22 @@ test('a screenshot of the bar shows the first tab as the active one', async () =
   const { window, load } = file;
   assert.equal(x11.geometry(file.session.display, window).width, 1280);
   // The tab bar draws from get_tabs once its script has run; the first load's line then fades,
-  // which a slow start (as under a sanitizer) can still catch.
-  const shot = await waitFor('the active tab to be drawn and the first load to be over', () => {
+  // which a slow start (as under a sanitizer) can still catch; and the console page may report
+  // its load before its first frame reaches the screen.
+  const consoleBackground = [0xe8, 0xf4, 0xee];
+  const shot = await waitFor('the active tab, the ended first load and the console page to be drawn', () => {
     const image = x11.screenshot(file.session.display, window, path.join(file.session.dir, 'startup.png'));
     const tab = file.bar.tab(0);
-    const drawn = near(image.pixel(tab.x + 40, tab.y), COLOURS.activeTab);
-    return drawn && near(image.pixel(600, file.bar.top + 39), COLOURS.barLine) ? image : undefined;
+    const drawn = near(image.pixel(tab.x + 40, tab.y), COLOURS.activeTab) &&
+      near(image.pixel(600, file.bar.top + 39), COLOURS.barLine) &&
+      near(image.pixel(600, file.bar.top + 300), consoleBackground);
+    return drawn ? image : undefined;
   });
   const freeSpace = file.bar.newTab(1);
   assert.ok(near(shot.pixel(freeSpace.x + 200, freeSpace.y), COLOURS.barBackground), 'bar background after the tabs');
   assert.ok(near(shot.pixel(600, file.bar.top + 39), COLOURS.barLine), 'the bar ends in its line');
   // Below the bar: the console page's own background.
-  assert.ok(near(shot.pixel(600, file.bar.top + 300), [0xe8, 0xf4, 0xee]), 'the console page fills the view');
+  assert.ok(near(shot.pixel(600, file.bar.top + 300), consoleBackground), 'the console page fills the view');
 });
 
 test('the close button hides the window and the application keeps running', async () => {

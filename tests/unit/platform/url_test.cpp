@@ -42,7 +42,11 @@ TEST(Url, ParsesAndNormalisesAbsoluteAddresses) {
 }
 
 TEST(Url, RejectsWhatIsNotAnAbsoluteAddress) {
-  for (const char* text : {"", "/console.html", "console.example.cn/x", "not a url", "https://[::1/"}) {
+  for (const char* text : {"", "/console.html", "console.example.cn/x", "not a url", "https://[::1/",
+                           // hosts that would end elsewhere once their escapes are decoded
+                           "https://user:pw@host.example5%2F?x=%41", "http://exa mple.com/",
+                           "https://console.example.cn%2F.other.example/", "https://a%40b.example/",
+                           "dath://uosttxam%3a"}) {
     EXPECT_FALSE(Url::parse(text)) << text;
   }
 }

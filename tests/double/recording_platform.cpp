@@ -211,7 +211,7 @@ platform::Result<std::shared_ptr<platform::WebView>> RecordingApp::add_webview(
   if (webview(label)) return platform::fail("a webview with label `" + label + "` already exists");
   auto created = std::make_shared<RecordingWebView>(
       std::static_pointer_cast<RecordingApp>(shared_from_this()), label, std::move(builder));
-  created->position = position;
+  created->position = place_new_webviews_at.value_or(position);
   created->size = size;
   webviews_.push_back(created);
   return created;

@@ -117,6 +117,9 @@ class RecordingApp final : public platform::App {
   // ("add_child:tab-3", "show", "inner_size", "new_submenu:编辑", "script:main").
   std::set<std::string> failing;
   bool has_icon = true;
+  // Set: new web views land here whatever add_child asked for, so that a test can tell a web
+  // view the shell moved from one that was merely created in the right place.
+  std::optional<platform::LogicalPosition> place_new_webviews_at;
   void remove_main_window() { window_.reset(); }
 
   // Says whether the shell's state lock is held; set by the tests that know the state type.

@@ -46,11 +46,13 @@ function sharedBrowser() {
 }
 
 // Runs in the page before its own script. `config.getTabs` is the answer of get_tabs:
-// {result} resolves with result, {error} rejects with that message.
+// {result} resolves with result, {error} rejects with that message. The commands named in
+// `config.refuse` are rejected the way the command bridge refuses a call.
 function installShellStub(config) {
   const log = [];
   const handlers = new Map();
   const answerOf = (cmd) => {
+    if ((config.refuse || []).includes(cmd)) return Promise.reject(`Command ${cmd} not allowed by ACL`);
     if (cmd === 'get_tabs') {
       const g = config.getTabs || { result: { tabs: [], active: null } };
       return 'error' in g ? Promise.reject(new Error(g.error)) : Promise.resolve(g.result);
@@ -84,8 +86,9 @@ function installShellStub(config) {
   };
 }
 
-// Opens a fresh page. Options: getTabs (see above), viewport width, colorScheme, clock (install fake timers).
-async function openBar(browser, { getTabs, width = 1280, colorScheme = 'light', clock = false } = {}) {
+// Opens a fresh page. Options: getTabs and refuse (see above), viewport width, colorScheme, clock
+// (install fake timers).
+async function openBar(browser, { getTabs, refuse, width = 1280, colorScheme = 'light', clock = false } = {}) {
   const context = await browser.newContext({ viewport: { width, height: 40 }, colorScheme });
   const page = await context.newPage();
   const errors = [];
@@ -96,7 +99,7 @@ async function openBar(browser, { getTabs, width = 1280, colorScheme = 'light', 
     await page.clock.install({ time: start });
     await page.clock.pauseAt(new Date(start.getTime() + 1000));
   }
-  await page.addInitScript(installShellStub, { getTabs });
+  await page.addInitScript(installShellStub, { getTabs, refuse });
   await page.goto(PAGE_URL);
   await page.waitForFunction(() => window.__stub.listening('tab-loading'));
   // The stub answers get_tabs at once, so one microtask turn lets the page draw from it

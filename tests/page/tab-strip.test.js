@@ -152,7 +152,19 @@ describe('clicks', () => {
       sent: [],
     },
     { name: 'the plus button opens a tab, with no arguments', act: (p) => p.locator('#newtab').click(), sent: [['new_tab']] },
-    { name: 'a click on the drag area sends nothing', act: (p) => p.locator('.spacer').click(), sent: [] },
+    {
+      name: 'a click on the free areas sends nothing',
+      act: async (p) => {
+        // Points, not elements, so that a control spreading over the free area is hit: the
+        // button room, just past the plus button (it ends at 714 with three tabs), the far end.
+        for (const [x, y] of [[40, 20], [720, 20], [1270, 20]]) {
+          const hit = await p.evaluate(([px, py]) => document.elementFromPoint(px, py).className, [x, y]);
+          assert.ok(['lights', 'spacer'].includes(hit), `(${x}, ${y}) lands on "${hit}"`);
+          await p.mouse.click(x, y);
+        }
+      },
+      sent: [],
+    },
   ];
   for (const c of cases) {
     test(c.name, async () => {
@@ -163,6 +175,29 @@ describe('clicks', () => {
           'args' in e ? [e.invoke, e.args && e.args.label] : [e.invoke],
         );
         assert.deepEqual(sent, c.sent);
+      });
+    });
+  }
+
+  // A refused command shows nothing: the strip stays as drawn, the page keeps tab-1 as the
+  // active tab (a click on it still sends nothing) and the rejection is not left unhandled.
+  const refusals = [
+    { command: 'new_tab', act: (p) => p.locator('#newtab').click() },
+    { command: 'switch_tab', act: (p) => tab(p, 1).click() },
+    { command: 'close_tab', act: (p) => tab(p, 0).locator('.x').click() },
+  ];
+  for (const r of refusals) {
+    test(`a refused ${r.command} changes nothing`, async () => {
+      await withBar({ ...three, refuse: [r.command] }, async (page) => {
+        const strip = () => page.locator('#tabs').evaluate((e) => e.outerHTML);
+        const drawn = await strip();
+        await h.clearLog(page);
+        await r.act(page);
+        // A rejection nobody handles is reported once the page has had a turn to run.
+        await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+        assert.equal(await strip(), drawn);
+        await tab(page, 0).click();
+        assert.deepEqual((await h.commands(page)).map((e) => e.invoke), [r.command]);
       });
     });
   }
@@ -306,6 +341,22 @@ describe('tab widths and scrolling', () => {
       await h.fire(page, 'tabs-changed', { tabs: twenty, active: 'tab-12' });
       g = await geometry(page);
       assert.ok(Math.abs(g.centre - g.view / 2) <= 1, `tab-12 centre at ${g.centre} of ${g.view}`);
+    });
+  });
+
+  test('a sideways wheel over the strip scrolls it', async () => {
+    await withBar(ok(twenty, 'tab-1'), async (page) => {
+      const scroll = () => page.locator('#tabs').evaluate((e) => e.scrollLeft);
+      assert.equal(await scroll(), 0);
+      await page.mouse.move(600, 20);
+      await page.mouse.wheel(300, 0);
+      // The wheel is not waited for; give it a moment to arrive before reading.
+      let moved = 0;
+      for (let i = 0; i < 80 && moved === 0; i++) {
+        await page.waitForTimeout(25);
+        moved = await scroll();
+      }
+      assert.ok(moved > 0, 'the strip did not scroll');
     });
   });
 

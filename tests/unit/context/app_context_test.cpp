@@ -1,36 +1,123 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+
 #include "built_context.hpp"
 #include "context/brotli_decode.hpp"
+#include "fixture_file.hpp"
 
 namespace tembrel::context {
 namespace {
 
-TEST(AppContext, HasOneMainWindowCentredWithItsSizesAndOverlayTitleBar) {
+// One key and its value as the configuration's table writes it.
+std::string text(const std::string& value) {
+  return "\"" + value + "\"";
+}
+std::string text(bool value) {
+  return value ? "true" : "false";
+}
+std::string text(double value) {
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, written.ptr);
+}
+std::string text(Theme value) {
+  return value == Theme::Light ? "light" : "dark";
+}
+std::string text(TitleBarStyle value) {
+  switch (value) {
+    case TitleBarStyle::Visible:
+      return "visible";
+    case TitleBarStyle::Transparent:
+      return "transparent";
+    case TitleBarStyle::Overlay:
+      return "overlay";
+  }
+  return "?";
+}
+std::string text(ScrollBarStyle value) {
+  return value == ScrollBarStyle::Default ? "default" : "fluent overlay";
+}
+template <class T>
+std::string text(const std::optional<T>& value) {
+  return value ? text(*value) : "unset";
+}
+// The settings made of several values are all unset in this window.
+template <class T>
+std::string presence(const std::optional<T>& value) {
+  return value ? "set" : "unset";
+}
+
+std::vector<std::string> describe(const MainWindowConfig& w) {
+  return {
+      "label " + text(w.label),
+      "create " + text(w.create),
+      "url " + text(w.url),
+      "userAgent " + text(w.userAgent),
+      "dragDropEnabled " + text(w.dragDropEnabled),
+      "center " + text(w.center),
+      "x " + text(w.x),
+      "y " + text(w.y),
+      "width " + text(w.width),
+      "height " + text(w.height),
+      "minWidth " + text(w.minWidth),
+      "minHeight " + text(w.minHeight),
+      "maxWidth " + text(w.maxWidth),
+      "maxHeight " + text(w.maxHeight),
+      "preventOverflow " + presence(w.preventOverflow),
+      "resizable " + text(w.resizable),
+      "maximizable " + text(w.maximizable),
+      "minimizable " + text(w.minimizable),
+      "closable " + text(w.closable),
+      "title " + text(w.title),
+      "fullscreen " + text(w.fullscreen),
+      "focus " + text(w.focus),
+      "focusable " + text(w.focusable),
+      "transparent " + text(w.transparent),
+      "maximized " + text(w.maximized),
+      "visible " + text(w.visible),
+      "decorations " + text(w.decorations),
+      "alwaysOnBottom " + text(w.alwaysOnBottom),
+      "alwaysOnTop " + text(w.alwaysOnTop),
+      "visibleOnAllWorkspaces " + text(w.visibleOnAllWorkspaces),
+      "contentProtected " + text(w.contentProtected),
+      "skipTaskbar " + text(w.skipTaskbar),
+      "windowClassname " + text(w.windowClassname),
+      "theme " + text(w.theme),
+      "titleBarStyle " + text(w.titleBarStyle),
+      "trafficLightPosition " + presence(w.trafficLightPosition),
+      "hiddenTitle " + text(w.hiddenTitle),
+      "acceptFirstMouse " + text(w.acceptFirstMouse),
+      "tabbingIdentifier " + text(w.tabbingIdentifier),
+      "additionalBrowserArgs " + text(w.additionalBrowserArgs),
+      "shadow " + text(w.shadow),
+      "windowEffects " + presence(w.windowEffects),
+      "incognito " + text(w.incognito),
+      "parent " + text(w.parent),
+      "proxyUrl " + text(w.proxyUrl),
+      "zoomHotkeysEnabled " + text(w.zoomHotkeysEnabled),
+      "browserExtensionsEnabled " + text(w.browserExtensionsEnabled),
+      "useHttpsScheme " + text(w.useHttpsScheme),
+      "devtools " + text(w.devtools),
+      "backgroundColor " + presence(w.backgroundColor),
+      "backgroundThrottling " + text(w.backgroundThrottling),
+      "javascriptDisabled " + text(w.javascriptDisabled),
+      "allowLinkPreview " + text(w.allowLinkPreview),
+      "disableInputAccessoryView " + text(w.disableInputAccessoryView),
+      "dataDirectory " + text(w.dataDirectory),
+      "dataStoreIdentifier " + text(w.dataStoreIdentifier),
+      "scrollBarStyle " + text(w.scrollBarStyle),
+      "activityName " + text(w.activityName),
+      "createdByActivityName " + text(w.createdByActivityName),
+      "requestedBySceneIdentifier " + text(w.requestedBySceneIdentifier),
+      "generalAutofillEnabled " + text(w.generalAutofillEnabled),
+  };
+}
+
+TEST(AppContext, HasOneMainWindowWithEveryKeyAsConfigured) {
   const AppConfiguration& config = built_context().configuration;
   ASSERT_EQ(config.windows.size(), 1u);
-  const MainWindowConfig& w = config.windows.front();
-  EXPECT_EQ(w.label, "main");
-  EXPECT_EQ(w.title, "Tembrel");
-  EXPECT_TRUE(w.create);
-  EXPECT_EQ(w.width, 1280.0);
-  EXPECT_EQ(w.height, 860.0);
-  EXPECT_EQ(w.minWidth, 980.0);
-  EXPECT_EQ(w.minHeight, 640.0);
-  EXPECT_FALSE(w.maxWidth.has_value());
-  EXPECT_FALSE(w.maxHeight.has_value());
-  EXPECT_TRUE(w.center);
-  EXPECT_FALSE(w.x.has_value());
-  EXPECT_FALSE(w.y.has_value());
-  // The title is hidden and the bar drawn over the content, but the window buttons stay.
-  EXPECT_TRUE(w.hiddenTitle);
-  EXPECT_EQ(w.titleBarStyle, TitleBarStyle::Overlay);
-  EXPECT_TRUE(w.decorations);
-  EXPECT_TRUE(w.resizable);
-  EXPECT_FALSE(w.fullscreen);
-  EXPECT_TRUE(w.visible);
-  EXPECT_FALSE(w.userAgent.has_value());
-  EXPECT_FALSE(w.devtools.has_value());
+  EXPECT_EQ(describe(config.windows.front()), fixture_lines("main_window.txt"));
 }
 
 TEST(AppContext, WindowPageIsServedFromTheAssetTable) {

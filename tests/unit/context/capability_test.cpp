@@ -8,6 +8,7 @@
 
 #include "built_context.hpp"
 #include "context/permission_manifests.hpp"
+#include "fixture_file.hpp"
 
 namespace tembrel::context {
 namespace {
@@ -31,6 +32,12 @@ TEST(MainCapability, HoldsNinetyThreeKeysEachWithOneLocalGrantForWindowMain) {
     EXPECT_TRUE(grant.webview_patterns.empty());
     EXPECT_FALSE(grant.scope_number.has_value());
   }
+}
+
+TEST(MainCapability, KeysAreTheGrantedCommandsInByteOrder) {
+  std::vector<std::string> keys;
+  for (const auto& [key, grants] : capability()) keys.push_back(key);
+  EXPECT_EQ(keys, fixture_lines("main_capability_keys.txt"));
 }
 
 TEST(MainCapability, GrantsPerPlugin) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 #include "built_context.hpp"
+#include "fixture_file.hpp"
 
 namespace tembrel::context {
 namespace {
@@ -25,6 +27,44 @@ TEST(PermissionManifests, ElevenManifestsInByteOrder) {
             (std::vector<std::string>{"core", "core:app", "core:event", "core:image", "core:menu",
                                       "core:path", "core:resources", "core:tray", "core:webview",
                                       "core:window", "notification"}));
+}
+
+std::string hyphenated(std::string command) {
+  std::ranges::replace(command, '_', '-');
+  return command;
+}
+
+// Each plugin's commands and each default set against lists typed apart from the product's.
+TEST(PermissionManifests, HoldEveryPluginsCommandsAndDefaultSet) {
+  const auto lists = fixture_lists("permission_manifests.txt");
+  const auto list = [&](const std::string& name) {
+    const auto it = lists.find(name);
+    if (it == lists.end()) ADD_FAILURE() << "no list \"" << name << "\" in the fixture";
+    return it == lists.end() ? std::vector<std::string>{} : it->second;
+  };
+  std::set<std::string> listed;
+  for (const auto& [name, entries] : lists) listed.insert(name.substr(0, name.find(' ')));
+  EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.end()), keys_of(manifests()));
+
+  for (const auto& [name, manifest] : manifests()) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(manifest.default_set.has_value());
+    EXPECT_EQ(manifest.default_set->permissions, list(name + " default"));
+    if (name == "core") continue;
+
+    const std::vector<std::string> commands = list(name + " commands");
+    std::vector<std::string> walk;
+    for (const char* kind : {"allow-", "deny-"})
+      for (const std::string& command : commands) walk.push_back(kind + hyphenated(command));
+    EXPECT_EQ(keys_of(manifest.permissions), walk);
+    for (const std::string& command : commands) {
+      const auto allow = manifest.permissions.find("allow-" + hyphenated(command));
+      const auto deny = manifest.permissions.find("deny-" + hyphenated(command));
+      ASSERT_TRUE(allow != manifest.permissions.end() && deny != manifest.permissions.end()) << command;
+      EXPECT_EQ(allow->second.allowed_commands, std::vector<std::string>{command});
+      EXPECT_EQ(deny->second.denied_commands, std::vector<std::string>{command});
+    }
+  }
 }
 
 TEST(PermissionManifests, PermissionAndDefaultSetCounts) {
@@ -50,9 +90,8 @@ TEST(PermissionManifests, PermissionAndDefaultSetCounts) {
   EXPECT_EQ(total, 358u);
 }
 
-// Every plugin permission follows the rule, allow permissions come before deny permissions,
-// every default member names an allow permission of its own manifest, and nothing carries
-// data the manifests do not set.
+// Every plugin permission follows the rule, every default member names an allow permission of
+// its own manifest, and nothing carries data the manifests do not set.
 TEST(PermissionManifests, EveryPermissionFollowsTheRule) {
   for (const auto& [name, manifest] : manifests()) {
     SCOPED_TRACE(name);
@@ -62,14 +101,11 @@ TEST(PermissionManifests, EveryPermissionFollowsTheRule) {
     EXPECT_EQ(manifest.default_set->identifier, "default");
     EXPECT_EQ(manifest.default_set->description, "");
 
-    bool seen_deny = false;
     for (const auto& [id, p] : manifest.permissions) {
       SCOPED_TRACE(id);
       EXPECT_EQ(id, p.identifier);
       const bool allow = id.starts_with("allow-");
       ASSERT_TRUE(allow || id.starts_with("deny-"));
-      EXPECT_FALSE(allow && seen_deny) << "allow permission after a deny permission";
-      seen_deny = seen_deny || !allow;
       const auto& named = allow ? p.allowed_commands : p.denied_commands;
       const auto& other = allow ? p.denied_commands : p.allowed_commands;
       ASSERT_EQ(named.size(), 1u);
@@ -129,8 +165,6 @@ TEST(PermissionManifests, PermissionsWalkInByteOrder) {
   const auto& window = manifests().at("core:window").permissions;
   EXPECT_EQ(window.begin()->first, "allow-activity-name");
   EXPECT_EQ(window.rbegin()->first, "deny-unminimize");
-  EXPECT_LT(std::distance(window.begin(), window.find("allow-set-max-size")),
-            std::distance(window.begin(), window.find("allow-set-maximizable")));
   const auto& path = manifests().at("core:path").permissions;
   EXPECT_EQ(path.begin()->first, "allow-basename");
   EXPECT_EQ(path.rbegin()->first, "deny-resolve-directory");

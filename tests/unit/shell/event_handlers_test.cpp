@@ -102,6 +102,8 @@ TEST_F(EventHandlersTest, OnlyALeftButtonReleaseOnTheTrayIconShowsTheWindow) {
 }
 
 TEST_F(EventHandlersTest, ResizeLaysOutEveryTabUnderTheBar) {
+  // Created elsewhere, so only the resize's own move can bring them under the bar.
+  app->place_new_webviews_at = platform::LogicalPosition{3, 5};
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(create_tab(handle()));
   app->forget_webview("tab-2");  // gone behind the shell's back: skipped
   app->window()->physical_size = {980, 640};

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/invoke.hpp"
 #include "src/lib/shell_state.hpp"
@@ -13,20 +15,41 @@
 
 namespace tembrel::shell {
 
+// Tells the double, at every platform call, whether the shell's state mutex is held. Asked from
+// another thread: a thread that calls try_lock on a mutex it holds itself is undefined, from any
+// other thread try_lock just fails. It may also fail spuriously, so only repeated failures count.
+inline void probe_shell_lock(testing::RecordingApp& app) {
+  std::weak_ptr<platform::App> weak = app.weak_from_this();
+  app.lock_probe = [weak] {
+    auto owner = weak.lock();
+    if (!owner) return false;
+    std::mutex& mutex = shared_shell_state(owner).mutex;
+    bool held = true;
+    std::thread([&] {
+      for (int attempt = 0; attempt < 3 && held; ++attempt) {
+        if (mutex.try_lock()) {
+          mutex.unlock();
+          held = false;
+        }
+      }
+    }).join();
+    return held;
+  };
+}
+
+// A double with the shell's state registered, the lock probe set and the tab bar listening for
+// both events.
+inline std::shared_ptr<testing::RecordingApp> shell_app() {
+  auto app = testing::RecordingApp::create();
+  manage_shell_state(app->state());
+  probe_shell_lock(*app);
+  app->listen("main", "tabs-changed");
+  app->listen("main", "tab-loading");
+  return app;
+}
+
 class ShellTest : public ::testing::Test {
  protected:
-  ShellTest() {
-    manage_shell_state(app->state());
-    app->lock_probe = [this] {
-      // try_lock reports a mutex held by this very thread as busy instead of blocking.
-      std::mutex& mutex = shared_shell_state(handle()).mutex;
-      if (!mutex.try_lock()) return true;
-      mutex.unlock();
-      return false;
-    };
-    app->listen("main", "tabs-changed");
-    app->listen("main", "tab-loading");
-  }
   ~ShellTest() override { app->shut_down(); }
 
   platform::AppHandle handle() const { return app; }
@@ -52,7 +75,7 @@ class ShellTest : public ::testing::Test {
     return out;
   }
 
-  std::shared_ptr<testing::RecordingApp> app = testing::RecordingApp::create();
+  std::shared_ptr<testing::RecordingApp> app = shell_app();
 };
 
 inline std::string one_tab_payload(const std::string& label) {

@@ -66,19 +66,25 @@ class GtkApp final : public App {
   void dispatch_window_event(const std::shared_ptr<GtkShellWindow>& window, const WindowEvent& event);
   void forget_window(const GtkShellWindow* window);
   const context::AppContext& context() const { return context_; }
+  // While the setup hook runs: a blank page whose web process the first tab is to share.
+  WebKitWebView* tab_process_seed() const { return tab_process_seed_; }
 
  private:
   void dispatch_menu_event(const std::string& id);
   void run_predefined(PredefinedItem kind);
   gtk_menus::MenuCallbacks menu_callbacks();
+  void start_tab_process();
+  void release_tab_process_seed();
   Status emit_where(std::string_view target, const EventName& event, std::string_view payload_json);
 
   context::AppContext context_;
   AppHandlers handlers_;
   std::string invoke_key_;
   std::vector<std::string> plugins_;
-  std::vector<std::string> page_scripts_;  // prepared with the invoke key
+  std::vector<std::string> page_scripts_;      // prepared with the invoke key
+  std::vector<std::string> engine_variables_;  // set for the web processes only
   WebKitWebContext* web_context_ = nullptr;
+  WebKitWebView* tab_process_seed_ = nullptr;
   std::vector<std::shared_ptr<GtkShellWindow>> windows_;
   MenuHandle app_menu_;
   std::vector<std::shared_ptr<gtk_menus::GtkTrayIcon>> tray_icons_;

@@ -56,6 +56,15 @@ check_window() {
   icon=$(xprop -id "$window" -len 16 -f _NET_WM_ICON 32c ' = $0, $1' _NET_WM_ICON)
   [ "$icon" = "_NET_WM_ICON(CARDINAL) = 256, 256" ] || fail "window icon: $icon"
   ok "the installed program's window: class $wanted, the application icon"
+
+  # The applications and icon theme that a desktop reads, with the scratch root in front (GLib
+  # lists an entry only when its command is on PATH).
+  gcc -o "$work/listed_app" tests/package/listed_app.c $(pkg-config --cflags --libs gtk+-3.0)
+  listed=$(PATH="$scratch/usr/bin:$PATH" XDG_DATA_DIRS="$share:/usr/share" XDG_DATA_HOME="$work/none" "$work/listed_app" cn.tembrel.lite.desktop) ||
+    fail "GLib does not list cn.tembrel.lite.desktop with an icon from the theme"
+  [ "$listed" = "TembrelLite $share/icons/hicolor/48x48/apps/cn.tembrel.lite.png" ] ||
+    fail "listed as: $listed"
+  ok "listed among the desktop's applications as TembrelLite, with the theme's icon"
 }
 
 if [ "${1:-}" = --window ]; then
@@ -109,7 +118,7 @@ for size in 16 24 32 48 64 128 256 512; do
   fi
   # Root-mean-square difference over the colour and alpha channels, 0 to 1.
   difference=$(convert context/icons/icon.png -filter box -resize "${size}x${size}" "$icon" \
-    -metric RMSE -format '%[distortion]' -compare info:)
+    -metric RMSE -format '%[distortion]' -compare info:) || fail "cannot compare the ${size}-pixel icon"
   awk -v d="$difference" 'BEGIN { exit !(d < 0.03) }' || fail "the ${size}-pixel icon is not icon.png scaled down (RMSE $difference)"
 done
 ok "theme icons 16 to 512 pixels from the pixels of icon.png"
@@ -127,11 +136,10 @@ rpm -qpR "$rpm_file" 2>/dev/null | grep -q '^libwebkit2gtk-4.1.so.0()(64bit)$' |
 [ "$(dpkg-deb -f "$deb" Description | head -n 1)" = "Tembrel Lite 客户端（轻壳）" ] &&
   [ "$(rpm -qp --qf '%{SUMMARY}' "$rpm_file" 2>/dev/null)" = "Tembrel Lite 客户端（轻壳）" ] ||
   fail "package description: $(dpkg-deb -f "$deb" Description | head -n 1)"
-ok "dependencies: $depends"
+ok "name, version, release, description and library dependencies of both packages: $depends"
 
 lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 || fail "lintian: $(grep -v "root privileges" "$work/lintian.out")"
 ok "lintian reports no error"
-
 
 window=(bash "$0" --window "$scratch")
 if command -v ip >/dev/null && unshare --net true 2>/dev/null; then

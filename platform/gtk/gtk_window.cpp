@@ -24,7 +24,8 @@ int logical_pixels(double value) {
 void set_default_window_icon(GdkPixbuf* icon) {
   GList* icons = nullptr;
   for (const int size : {256, 128, 64, 48, 32, 16}) {
-    icons = g_list_append(icons, gdk_pixbuf_scale_simple(icon, size, size, GDK_INTERP_BILINEAR));
+    if (GdkPixbuf* scaled = gdk_pixbuf_scale_simple(icon, size, size, GDK_INTERP_BILINEAR))
+      icons = g_list_append(icons, scaled);
   }
   gtk_window_set_default_icon_list(icons);
   g_list_free_full(icons, g_object_unref);

@@ -34,12 +34,32 @@ bool valid_host(const std::string& host) {
   return clean && (host.find(':') == std::string::npos || g_hostname_is_ip_address(host.c_str()));
 }
 
+// Web views keep a "%" that starts no escape ("?q=100%", "/%zz", "#%") and navigate there, so
+// the parser must read such addresses too: GLib does so only in its relaxed mode. That mode also
+// drops white space, takes the last "@" of the authority as its end and a ";" as the start of
+// the path, where a web view reads those addresses otherwise (or never hands them over):
+// refuse them, so that the host read here is always the host the web view goes to.
+bool relaxed_reads_alike(std::string_view text) {
+  const bool controls = std::ranges::any_of(text, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  });
+  if (controls || text.starts_with(' ') || text.ends_with(' ')) return false;
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos || text.substr(colon + 1, 2) != "//") return true;
+  const auto start = colon + 3;
+  const auto authority = text.substr(start, text.find_first_of("/?#", start) - start);
+  return authority.find(';') == std::string_view::npos && std::ranges::count(authority, '@') <= 1;
+}
+
 }  // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
+  if (!relaxed_reads_alike(text)) return std::nullopt;
   // Keep percent-escapes as the page wrote them: decoding and re-encoding would change what
   // the address means (an escaped "/" in a path, for one).
-  const auto flags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE);
+  const auto flags =
+      static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE | G_URI_FLAGS_PARSE_RELAXED);
   const std::string owned(text);
   UriPtr uri(g_uri_parse(owned.c_str(), flags, nullptr));
   if (!uri) return std::nullopt;
@@ -72,7 +92,9 @@ std::optional<Url> Url::parse(std::string_view text) {
   UriPtr normalised(g_uri_build(flags, url.scheme_.c_str(), g_uri_get_userinfo(uri.get()),
                                 raw_host ? host.c_str() : nullptr, g_uri_get_port(uri.get()), path.c_str(),
                                 g_uri_get_query(uri.get()), g_uri_get_fragment(uri.get())));
+  if (!normalised) return std::nullopt;
   GString_ serialised(g_uri_to_string(normalised.get()));
+  if (!serialised) return std::nullopt;
   url.text_ = serialised.get();
   return url;
 }

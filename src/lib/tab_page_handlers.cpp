@@ -33,7 +33,8 @@ bool is_web_address(const platform::Url& url) {
 }
 
 bool iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+  return std::ranges::equal(
+      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace
@@ -56,7 +57,8 @@ std::optional<std::string> mail_address_for_hand_off(const platform::Url& url) {
   }
   static constexpr std::array<std::string_view, 5> kept{"to", "cc", "bcc", "subject", "body"};
   std::string handed(address);
-  std::string_view fields = question == std::string_view::npos ? std::string_view() : text.substr(question + 1);
+  std::string_view fields =
+      question == std::string_view::npos ? std::string_view() : text.substr(question + 1);
   char separator = '?';
   while (!fields.empty()) {
     const auto end = fields.find('&');

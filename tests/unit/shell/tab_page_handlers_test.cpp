@@ -118,9 +118,11 @@ TEST(MailAddressForHandOff, KeepsTheAddressesAndTheFiveFieldsOnly) {
       {"mailto:help@example.com", "mailto:help@example.com"},
       {"mailto:a@example.com,b@example.com?subject=Hi%20there&body=x%26attach%3Dy",
        "mailto:a@example.com,b@example.com?subject=Hi%20there&body=x%26attach%3Dy"},
-      {"mailto:a@example.com?attach=/etc/passwd&To=b@example.com&x-attach=1&CC=c@example.com&bcc=d@example.com",
+      {"mailto:a@example.com?attach=/etc/"
+       "passwd&To=b@example.com&x-attach=1&CC=c@example.com&bcc=d@example.com",
        "mailto:a@example.com?To=b@example.com&CC=c@example.com&bcc=d@example.com"},
-      {"mailto:a@example.com?attachment=file:///home/user/.ssh/id_rsa&&body&subject=", "mailto:a@example.com?body&subject="},
+      {"mailto:a@example.com?attachment=file:///home/user/.ssh/id_rsa&&body&subject=",
+       "mailto:a@example.com?body&subject="},
       {"mailto:a@example.com?%61ttach=/etc/passwd#frag", "mailto:a@example.com"},
       {"mailto:?to=a@example.com&in-reply-to=x", "mailto:?to=a@example.com"},
       // an escaped "?" in the address would start fields for a client that decodes it first
@@ -129,14 +131,16 @@ TEST(MailAddressForHandOff, KeepsTheAddressesAndTheFiveFieldsOnly) {
       {"mailto://example.com/?attach=/etc/passwd", std::nullopt},
       {"https://example.com/?attach=x", std::nullopt},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(mail_address_for_hand_off(url(text)), expected) << text;
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(mail_address_for_hand_off(url(text)), expected) << text;
 }
 
 TEST_F(TabPageHandlersTest, MailAddressesReachTheMailClientWithoutOtherFields) {
   EXPECT_FALSE(handle_tab_navigation(handle(), url("mailto:a@example.com?subject=s&attach=/etc/passwd")));
   EXPECT_EQ(handle_tab_new_window(handle(), url("mailto:a@example.com%3Fattach=/etc/passwd"), {}),
             platform::NewWindowResponse::Deny);
-  EXPECT_EQ(opened(*app), std::vector<std::string>{std::string(SYSTEM_OPENER) + " mailto:a@example.com?subject=s"});
+  EXPECT_EQ(opened(*app),
+            std::vector<std::string>{std::string(SYSTEM_OPENER) + " mailto:a@example.com?subject=s"});
 }
 
 TEST_F(TabPageHandlersTest, NewWindowWithoutMainWindowOpensNothing) {

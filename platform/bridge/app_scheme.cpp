@@ -61,4 +61,11 @@ bool is_app_origin(std::string_view uri) {
   return url && url->str().starts_with(app_page_uri(""));
 }
 
+bool is_app_page(std::string_view uri, std::string_view path) {
+  const auto url = Url::parse(uri);
+  if (!url) return false;
+  const std::string_view text = url->str();
+  return text.substr(0, text.find('#')) == app_page_uri(path);
+}
+
 }  // namespace tembrel::platform::bridge

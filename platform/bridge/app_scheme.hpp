@@ -26,4 +26,8 @@ std::string_view content_type_for_key(std::string_view key);
 // neither user information nor a port.
 bool is_app_origin(std::string_view uri);
 
+// True when the address is the app page at `path` on the app's own origin, whatever fragment it
+// names: the one place a web view made for that page may go.
+bool is_app_page(std::string_view uri, std::string_view path);
+
 }  // namespace tembrel::platform::bridge

@@ -14,14 +14,6 @@ Status closed_error() {
   return fail("the web view is closed");
 }
 
-// The same page, whatever fragment either address names.
-bool same_page(std::string_view uri, std::string_view page) {
-  const auto url = Url::parse(uri);
-  if (!url) return false;
-  std::string_view text = url->str();
-  return text.substr(0, text.find('#')) == page;
-}
-
 std::string address_of(const WebViewUrl& url) {
   if (const auto* page = std::get_if<AppPage>(&url)) return bridge::app_page_uri(page->path);
   return std::get<Url>(url).str();
@@ -185,7 +177,7 @@ gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
   // A web view made for one of the app's own pages shows that page and nothing else: no link,
   // drop, script or reload takes it to another address.
   if (const auto* page = std::get_if<AppPage>(&self->builder_.url)) {
-    if (same_page(uri ? uri : "", bridge::app_page_uri(page->path))) {
+    if (bridge::is_app_page(uri ? uri : "", page->path)) {
       webkit_policy_decision_use(decision);
     } else {
       webkit_policy_decision_ignore(decision);

@@ -34,6 +34,29 @@ TEST(AppScheme, OnlyTheAppSchemeWithItsOneHostIsTheAppsOrigin) {
   }
 }
 
+TEST(AppScheme, AnAppPageIsItsAddressWhateverTheFragment) {
+  struct Case {
+    std::string_view uri;
+    bool same;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"tembrel://localhost/chrome.html", true},
+           {"tembrel://localhost/chrome.html#tabs", true},
+           {"TEMBREL://LOCALHOST/chrome.html", true},
+           {"tembrel://localhost/chrome.html?x=1", false},
+           {"tembrel://localhost/other.html", false},
+           {"tembrel://localhost/", false},
+           {"tembrel://127.0.0.1/chrome.html", false},
+           {"http://localhost/chrome.html", false},
+           {"file:///chrome.html", false},
+           {"about:blank", false},
+           {"", false},
+       }) {
+    EXPECT_EQ(is_app_page(c.uri, "chrome.html"), c.same) << c.uri;
+  }
+  EXPECT_TRUE(is_app_page("tembrel://localhost/chrome.html", "/chrome.html"));
+}
+
 TEST(AppScheme, PagePathsBecomeAssetKeys) {
   EXPECT_EQ(app_page_uri("chrome.html"), "tembrel://localhost/chrome.html");
   EXPECT_EQ(app_page_uri("/chrome.html"), "tembrel://localhost/chrome.html");

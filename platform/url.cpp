@@ -49,7 +49,8 @@ bool relaxed_reads_alike(std::string_view text) {
   if (colon == std::string_view::npos || text.substr(colon + 1, 2) != "//") return true;
   const auto start = colon + 3;
   const auto authority = text.substr(start, text.find_first_of("/?#", start) - start);
-  return authority.find(';') == std::string_view::npos && std::ranges::count(authority, '@') <= 1;
+  // A web view ends the authority of a web address at a "\" as well; GLib reads on.
+  return authority.find_first_of(";\\") == std::string_view::npos && std::ranges::count(authority, '@') <= 1;
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ void ascii_lower(std::string& text) {
                  [](unsigned char c) { return static_cast<char>(g_ascii_tolower(static_cast<char>(c))); });
 }
 
-// Characters that cannot stand in a host once its escapes are decoded. A ":" belongs only to
-// IPv6 literals, which GLib hands over without their brackets.
+// Characters that cannot stand in a host once its escapes are decoded (a ";" there would read
+// back as the start of the path). A ":" belongs only to IPv6 literals, which GLib hands over
+// without their brackets.
 bool valid_host(const std::string& host) {
-  constexpr std::string_view forbidden = " #%/<>?@[\\]^|";
+  constexpr std::string_view forbidden = " #%/;<>?@[\\]^|";
   const bool clean = std::ranges::none_of(host, [&](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7f || forbidden.find(c) != std::string_view::npos;
@@ -51,6 +52,17 @@ bool relaxed_reads_alike(std::string_view text) {
   const auto authority = text.substr(start, text.find_first_of("/?#", start) - start);
   // A web view ends the authority of a web address at a "\" as well; GLib reads on.
   return authority.find_first_of(";\\") == std::string_view::npos && std::ranges::count(authority, '@') <= 1;
+}
+
+// The "%" signs that start no escape.
+std::size_t stray_percents(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    const bool escape = i + 2 < text.size() && g_ascii_isxdigit(text[i + 1]) && g_ascii_isxdigit(text[i + 2]);
+    if (!escape) ++count;
+  }
+  return count;
 }
 
 }  // namespace
@@ -97,6 +109,10 @@ std::optional<Url> Url::parse(std::string_view text) {
   GString_ serialised(g_uri_to_string(normalised.get()));
   if (!serialised) return std::nullopt;
   url.text_ = serialised.get();
+  // GLib writes an escaped letter or digit as the character itself, and beside a stray "%" that
+  // makes a new escape ("%4%41" would become "%4A"): an address that says something else than
+  // the page's is refused.
+  if (stray_percents(url.text_) != stray_percents(text)) return std::nullopt;
   return url;
 }
 

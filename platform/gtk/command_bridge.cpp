@@ -91,8 +91,7 @@ void route_page_message(GtkApp& app, std::string_view invoke_key, const CommandH
   const std::string window_label = window ? window->label() : std::string();
   const context::CommandCall call{
       .command = message->command,
-      .origin = bridge::is_local_page(caller->committed_uri()) ? context::PageOrigin::Local
-                                                               : context::PageOrigin::Remote,
+      .origin = caller->is_local_page() ? context::PageOrigin::Local : context::PageOrigin::Remote,
       .page_url = caller->committed_uri(),
       .webview_label = caller->label(),
       .window_label = window_label,

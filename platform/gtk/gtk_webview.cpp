@@ -61,6 +61,13 @@ void GtkShellWebView::start() {
   webkit_web_view_load_uri(view_, address_of(builder_.url).c_str());
 }
 
+bool GtkShellWebView::is_local_page() const {
+  auto window = window_.lock();
+  if (!window || !bridge::is_app_origin(committed_uri_)) return false;
+  const auto webviews = window->webviews();
+  return !webviews.empty() && webviews.front().get() == this;
+}
+
 AppHandle GtkShellWebView::app() const {
   return app_.lock();
 }
@@ -163,13 +170,25 @@ gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
                                            WebKitPolicyDecisionType type, gpointer data) {
   auto* self = static_cast<GtkShellWebView*>(data);
   // New windows are decided in "create"; responses keep WebKit's own rules.
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->builder_.on_navigation) return FALSE;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // A web view made for one of the app's own pages shows that page and nothing else: no link,
+  // drop, script or reload takes it to another address.
+  if (const auto* page = std::get_if<AppPage>(&self->builder_.url)) {
+    if (bridge::is_app_page(uri ? uri : "", page->path)) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+  }
+  if (!self->builder_.on_navigation) return FALSE;
   auto url = Url::parse(uri ? uri : "");
+  // What cannot be read cannot be judged: it goes nowhere, and nobody is handed it.
   if (!url) {
-    webkit_policy_decision_use(decision);
+    webkit_policy_decision_ignore(decision);
     return TRUE;
   }
   auto keep_alive = self->shared_from_this();

@@ -138,9 +138,11 @@ const cases = [
         return 'posted';`);
       await waitFor('the refusal in the log', () => /the message is larger than 1048576 bytes\n/.test(file.session.app.stderr));
       // The engine brings the text of 100 MB into the process in some 290 MiB at its peak; a copy
-      // of our own would add 100 more, and building JSON from it gigabytes.
+      // of our own would add 100 more, and building JSON from it gigabytes. Under a sanitizer the
+      // allocator's quarantine and shadow make the peak say nothing.
       const grown = (peakMemoryKiB() - before) / 1024;
-      return { posted, modest: grown < 340 || `grew by ${grown.toFixed(0)} MiB` };
+      const modest = Boolean(process.env.TEMBREL_E2E_SANITIZED) || grown < 340 || `grew by ${grown.toFixed(0)} MiB`;
+      return { posted, modest };
     },
     expect: { posted: 'posted', modest: true },
     log: /ignored a call of "" from web view `tab-\d+`: the message is larger than 1048576 bytes\n/,

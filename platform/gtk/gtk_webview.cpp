@@ -1,6 +1,8 @@
 #include "platform/gtk/gtk_webview.hpp"
 
 #include "platform/bridge/app_scheme.hpp"
+#include "platform/bridge/ipc_message.hpp"
+#include "platform/gtk/command_bridge.hpp"
 #include "platform/gtk/gtk_app.hpp"
 #include "platform/gtk/gtk_window.hpp"
 
@@ -19,6 +21,15 @@ std::string address_of(const WebViewUrl& url) {
   return std::get<Url>(url).str();
 }
 
+// The length of a page's string as the engine holds it, read without copying the text out.
+double utf16_length(JSCValue* text) {
+  JSCContext* context = jsc_value_get_context(text);
+  g_autoptr(JSCValue) measure =
+      jsc_context_evaluate(context, "(function (text) { return text.length; })", -1);
+  g_autoptr(JSCValue) length = jsc_value_function_call(measure, JSC_TYPE_VALUE, text, G_TYPE_NONE);
+  return jsc_value_to_double(length);
+}
+
 }  // namespace
 
 GtkShellWebView::GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShellWindow> window,
@@ -33,9 +44,12 @@ GtkShellWebView::GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShe
     webkit_user_content_manager_add_script(content_, user_script);
     webkit_user_script_unref(user_script);
   }
-  // The content manager stays this view's own even when the process is shared.
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", owner->web_context(),
-                                       "user-content-manager", content_, "related-view", related, nullptr));
+  // The content manager stays this view's own even when the process is shared. A related view
+  // brings its own web context, and naming one beside it is refused with a critical.
+  view_ = WEBKIT_WEB_VIEW(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                 "user-content-manager", content_, nullptr)
+                                  : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", owner->web_context(),
+                                                 "user-content-manager", content_, nullptr));
   g_object_ref_sink(view_);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
@@ -258,6 +272,12 @@ void GtkShellWebView::on_script_message(WebKitUserContentManager*, WebKitJavascr
   auto* self = static_cast<GtkShellWebView*>(data);
   JSCValue* value = webkit_javascript_result_get_js_value(message);
   if (!jsc_value_is_string(value)) return;
+  // Every UTF-16 unit is at least one byte of UTF-8: a text longer than the bridge's bound in
+  // units is refused before a copy of it is made here.
+  if (utf16_length(value) > static_cast<double>(bridge::MAX_MESSAGE_BYTES)) {
+    refuse_page_message(*self, bridge::MESSAGE_TOO_LARGE);
+    return;
+  }
   char* text = jsc_value_to_string(value);
   auto keep_alive = self->shared_from_this();
   if (auto app = self->app_.lock()) app->dispatch_page_message(keep_alive, text);

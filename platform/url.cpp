@@ -23,10 +23,11 @@ void ascii_lower(std::string& text) {
                  [](unsigned char c) { return static_cast<char>(g_ascii_tolower(static_cast<char>(c))); });
 }
 
-// Characters that cannot stand in a host once its escapes are decoded. A ":" belongs only to
-// IPv6 literals, which GLib hands over without their brackets.
+// Characters that cannot stand in a host once its escapes are decoded (a ";" there would read
+// back as the start of the path). A ":" belongs only to IPv6 literals, which GLib hands over
+// without their brackets.
 bool valid_host(const std::string& host) {
-  constexpr std::string_view forbidden = " #%/<>?@[\\]^|";
+  constexpr std::string_view forbidden = " #%/;<>?@[\\]^|";
   const bool clean = std::ranges::none_of(host, [&](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7f || forbidden.find(c) != std::string_view::npos;
@@ -34,12 +35,44 @@ bool valid_host(const std::string& host) {
   return clean && (host.find(':') == std::string::npos || g_hostname_is_ip_address(host.c_str()));
 }
 
+// Web views keep a "%" that starts no escape ("?q=100%", "/%zz", "#%") and navigate there, so
+// the parser must read such addresses too: GLib does so only in its relaxed mode. That mode also
+// drops white space, takes the last "@" of the authority as its end and a ";" as the start of
+// the path, where a web view reads those addresses otherwise (or never hands them over):
+// refuse them, so that the host read here is always the host the web view goes to.
+bool relaxed_reads_alike(std::string_view text) {
+  const bool controls = std::ranges::any_of(text, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  });
+  if (controls || text.starts_with(' ') || text.ends_with(' ')) return false;
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos || text.substr(colon + 1, 2) != "//") return true;
+  const auto start = colon + 3;
+  const auto authority = text.substr(start, text.find_first_of("/?#", start) - start);
+  // A web view ends the authority of a web address at a "\" as well; GLib reads on.
+  return authority.find_first_of(";\\") == std::string_view::npos && std::ranges::count(authority, '@') <= 1;
+}
+
+// The "%" signs that start no escape.
+std::size_t stray_percents(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    const bool escape = i + 2 < text.size() && g_ascii_isxdigit(text[i + 1]) && g_ascii_isxdigit(text[i + 2]);
+    if (!escape) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
+  if (!relaxed_reads_alike(text)) return std::nullopt;
   // Keep percent-escapes as the page wrote them: decoding and re-encoding would change what
   // the address means (an escaped "/" in a path, for one).
-  const auto flags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE);
+  const auto flags =
+      static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE | G_URI_FLAGS_PARSE_RELAXED);
   const std::string owned(text);
   UriPtr uri(g_uri_parse(owned.c_str(), flags, nullptr));
   if (!uri) return std::nullopt;
@@ -72,8 +105,14 @@ std::optional<Url> Url::parse(std::string_view text) {
   UriPtr normalised(g_uri_build(flags, url.scheme_.c_str(), g_uri_get_userinfo(uri.get()),
                                 raw_host ? host.c_str() : nullptr, g_uri_get_port(uri.get()), path.c_str(),
                                 g_uri_get_query(uri.get()), g_uri_get_fragment(uri.get())));
+  if (!normalised) return std::nullopt;
   GString_ serialised(g_uri_to_string(normalised.get()));
+  if (!serialised) return std::nullopt;
   url.text_ = serialised.get();
+  // GLib writes an escaped letter or digit as the character itself, and beside a stray "%" that
+  // makes a new escape ("%4%41" would become "%4A"): an address that says something else than
+  // the page's is refused.
+  if (stray_percents(url.text_) != stray_percents(text)) return std::nullopt;
   return url;
 }
 

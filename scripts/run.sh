@@ -10,7 +10,7 @@ root=$PWD
 screenshot_only=0
 [ "${1:-}" = "--screenshot-only" ] && screenshot_only=1
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh run
 cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMBREL_BUILD_TESTS=OFF >/dev/null
 cmake --build build/app --target tembrel-lite
 app="$root/build/app/src/tembrel-lite"

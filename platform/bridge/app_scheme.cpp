@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/url.hpp"
+
 namespace tembrel::platform::bridge {
 namespace {
 
@@ -23,7 +25,7 @@ bool ends_with_ci(std::string_view text, std::string_view suffix) {
 std::string app_page_uri(std::string_view path) {
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
   std::string uri(APP_SCHEME);
-  uri.append("://localhost/").append(path);
+  uri.append("://").append(APP_HOST).append("/").append(path);
   return uri;
 }
 
@@ -52,9 +54,18 @@ std::string_view content_type_for_key(std::string_view key) {
   return "application/octet-stream";
 }
 
-bool is_local_page(std::string_view committed_uri) {
-  const auto colon = committed_uri.find(':');
-  return colon != std::string_view::npos && iequals(committed_uri.substr(0, colon), APP_SCHEME);
+bool is_app_origin(std::string_view uri) {
+  const auto url = Url::parse(uri);
+  // The parser writes the scheme and host in lower case and the user and port between "//"
+  // and the host's end, so one prefix says it all.
+  return url && url->str().starts_with(app_page_uri(""));
+}
+
+bool is_app_page(std::string_view uri, std::string_view path) {
+  const auto url = Url::parse(uri);
+  if (!url) return false;
+  const std::string_view text = url->str();
+  return text.substr(0, text.find('#')) == app_page_uri(path);
 }
 
 }  // namespace tembrel::platform::bridge

@@ -19,7 +19,19 @@ std::string call_channel(std::string_view function) {
 }  // namespace
 
 Result<IpcMessage> decode_ipc_message(std::string_view text) {
-  const json message = json::parse(text, nullptr, false);
+  // Any page can post here, so its text is measured before anything is built from it.
+  if (text.size() > MAX_MESSAGE_BYTES) return fail(std::string(MESSAGE_TOO_LARGE));
+  // The parser itself keeps its nesting on the heap; what lies deeper than the bound is not
+  // built at all, so no copy, comparison or dump of the value can recurse as deep as the page chose.
+  bool too_deep = false;
+  const json::parser_callback_t bound = [&too_deep](int depth, json::parse_event_t event, json&) {
+    const bool opens =
+        event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+    if (!opens || depth < MAX_MESSAGE_DEPTH) return true;
+    too_deep = true;
+    return false;
+  };
+  const json message = json::parse(text, bound, false);
   if (message.is_discarded() || !message.is_object()) return fail("the message is not a JSON object");
   const auto command = message.find("cmd");
   if (command == message.end() || !command->is_string()) return fail("the message names no command");
@@ -32,6 +44,11 @@ Result<IpcMessage> decode_ipc_message(std::string_view text) {
   decoded.callback = callback->get<std::uint64_t>();
   if (const auto key = message.find("key"); key != message.end() && key->is_string()) {
     decoded.key = key->get<std::string>();
+  }
+  if (too_deep) {
+    decoded.refusal = MESSAGE_TOO_DEEP;
+    decoded.body = json::object();
+    return decoded;
   }
   if (const auto bytes = message.find("bytes"); bytes != message.end()) {
     if (!bytes->is_array()) return fail("the byte payload is not an array");

@@ -52,13 +52,15 @@ AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
 
 Result<std::shared_ptr<GtkApp>> AppBuilder::build(context::AppContext context) && {
   if (!on_main_thread()) fatal("the application must be built on the main thread");
-  // The application's name is what the system shows for it, and WebKit keeps its data under it.
-  g_set_prgname(context.configuration.main_binary_name.c_str());
+  // The identifier names the desktop entry; as window class and application id it lets the
+  // desktop show that entry's name and icon for the window. WebKit keeps its data under it.
+  g_set_prgname(context.configuration.identifier.c_str());
   g_set_application_name(context.configuration.product_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = gdk_get_display_arg_name();
     return fail(std::string("cannot open display: ") + (display ? display : ""));
   }
+  gdk_set_program_class(context.configuration.identifier.c_str());  // initialising set its own
   auto app = std::make_shared<GtkApp>(std::move(context), std::move(handlers_), std::move(invoke_key_),
                                       std::move(plugins_));
   app->state() = std::move(state_);

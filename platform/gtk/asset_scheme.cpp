@@ -26,6 +26,15 @@ void finish(WebKitURISchemeRequest* request, std::string body, int status, const
 
 void on_app_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& assets = *static_cast<const context::AssetTable*>(data);
+  // Only the app's own origin holds the app's pages: under any other host they would be a copy
+  // that a page could take for ours.
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (!bridge::is_app_origin(uri ? uri : "")) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not the application's own origin");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
   const char* path = webkit_uri_scheme_request_get_path(request);
   const auto key = bridge::asset_key_for_path(path ? path : "");
   const auto stored = key ? context::find_asset(assets, *key) : std::nullopt;
@@ -44,7 +53,12 @@ void register_asset_scheme(WebKitWebContext* context, const context::AssetTable&
                                          on_app_scheme_request, const_cast<context::AssetTable*>(&assets),
                                          nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, std::string(bridge::APP_SCHEME).c_str());
+  const std::string scheme(bridge::APP_SCHEME);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  // A remote page may neither go to the app's pages nor load anything from them: local schemes
+  // are out of reach of other pages, and a display-isolated one shows only in its own pages.
+  webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_display_isolated(security, scheme.c_str());
 }
 
 }  // namespace tembrel::platform::gtk

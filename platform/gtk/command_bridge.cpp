@@ -68,6 +68,10 @@ std::string not_found(std::string_view command) {
 
 }  // namespace
 
+void refuse_page_message(const GtkShellWebView& caller, std::string_view why) {
+  log_refused(caller.label(), "", why);
+}
+
 void route_page_message(GtkApp& app, std::string_view invoke_key, const CommandHandler& handler,
                         const std::shared_ptr<GtkShellWebView>& caller, std::string_view text) {
   auto message = bridge::decode_ipc_message(text);
@@ -86,13 +90,16 @@ void route_page_message(GtkApp& app, std::string_view invoke_key, const CommandH
   Responder responder([answer_to, callback](InvokeResponse response) {
     if (auto webview = answer_to.lock()) (void)webview->eval(bridge::answer_script(callback, response));
   });
+  if (!message->refusal.empty()) {
+    responder.reject(message->refusal);
+    return;
+  }
 
   auto window = caller->window();
   const std::string window_label = window ? window->label() : std::string();
   const context::CommandCall call{
       .command = message->command,
-      .origin = bridge::is_local_page(caller->committed_uri()) ? context::PageOrigin::Local
-                                                               : context::PageOrigin::Remote,
+      .origin = caller->is_local_page() ? context::PageOrigin::Local : context::PageOrigin::Remote,
       .page_url = caller->committed_uri(),
       .webview_label = caller->label(),
       .window_label = window_label,

@@ -16,4 +16,7 @@ class GtkShellWebView;
 void route_page_message(GtkApp& app, std::string_view invoke_key, const CommandHandler& handler,
                         const std::shared_ptr<GtkShellWebView>& caller, std::string_view text);
 
+// A message dropped before it could be read (too large to take out of the engine).
+void refuse_page_message(const GtkShellWebView& caller, std::string_view why);
+
 }  // namespace tembrel::platform::gtk

@@ -1,6 +1,8 @@
 #include "platform/gtk/gtk_webview.hpp"
 
 #include "platform/bridge/app_scheme.hpp"
+#include "platform/bridge/ipc_message.hpp"
+#include "platform/gtk/command_bridge.hpp"
 #include "platform/gtk/gtk_app.hpp"
 #include "platform/gtk/gtk_window.hpp"
 
@@ -19,6 +21,15 @@ std::string address_of(const WebViewUrl& url) {
   return std::get<Url>(url).str();
 }
 
+// The length of a page's string as the engine holds it, read without copying the text out.
+double utf16_length(JSCValue* text) {
+  JSCContext* context = jsc_value_get_context(text);
+  g_autoptr(JSCValue) measure =
+      jsc_context_evaluate(context, "(function (text) { return text.length; })", -1);
+  g_autoptr(JSCValue) length = jsc_value_function_call(measure, JSC_TYPE_VALUE, text, G_TYPE_NONE);
+  return jsc_value_to_double(length);
+}
+
 }  // namespace
 
 GtkShellWebView::GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShellWindow> window,
@@ -33,9 +44,12 @@ GtkShellWebView::GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShe
     webkit_user_content_manager_add_script(content_, user_script);
     webkit_user_script_unref(user_script);
   }
-  // The content manager stays this view's own even when the process is shared.
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", owner->web_context(),
-                                       "user-content-manager", content_, "related-view", related, nullptr));
+  // The content manager stays this view's own even when the process is shared. A related view
+  // brings its own web context, and naming one beside it is refused with a critical.
+  view_ = WEBKIT_WEB_VIEW(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                 "user-content-manager", content_, nullptr)
+                                  : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", owner->web_context(),
+                                                 "user-content-manager", content_, nullptr));
   g_object_ref_sink(view_);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
@@ -59,6 +73,13 @@ void GtkShellWebView::start() {
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
   webkit_web_view_load_uri(view_, address_of(builder_.url).c_str());
+}
+
+bool GtkShellWebView::is_local_page() const {
+  auto window = window_.lock();
+  if (!window || !bridge::is_app_origin(committed_uri_)) return false;
+  const auto webviews = window->webviews();
+  return !webviews.empty() && webviews.front().get() == this;
 }
 
 AppHandle GtkShellWebView::app() const {
@@ -163,13 +184,25 @@ gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
                                            WebKitPolicyDecisionType type, gpointer data) {
   auto* self = static_cast<GtkShellWebView*>(data);
   // New windows are decided in "create"; responses keep WebKit's own rules.
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->builder_.on_navigation) return FALSE;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // A web view made for one of the app's own pages shows that page and nothing else: no link,
+  // drop, script or reload takes it to another address.
+  if (const auto* page = std::get_if<AppPage>(&self->builder_.url)) {
+    if (bridge::is_app_page(uri ? uri : "", page->path)) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+  }
+  if (!self->builder_.on_navigation) return FALSE;
   auto url = Url::parse(uri ? uri : "");
+  // What cannot be read cannot be judged: it goes nowhere, and nobody is handed it.
   if (!url) {
-    webkit_policy_decision_use(decision);
+    webkit_policy_decision_ignore(decision);
     return TRUE;
   }
   auto keep_alive = self->shared_from_this();
@@ -239,6 +272,12 @@ void GtkShellWebView::on_script_message(WebKitUserContentManager*, WebKitJavascr
   auto* self = static_cast<GtkShellWebView*>(data);
   JSCValue* value = webkit_javascript_result_get_js_value(message);
   if (!jsc_value_is_string(value)) return;
+  // Every UTF-16 unit is at least one byte of UTF-8: a text longer than the bridge's bound in
+  // units is refused before a copy of it is made here.
+  if (utf16_length(value) > static_cast<double>(bridge::MAX_MESSAGE_BYTES)) {
+    refuse_page_message(*self, bridge::MESSAGE_TOO_LARGE);
+    return;
+  }
   char* text = jsc_value_to_string(value);
   auto keep_alive = self->shared_from_this();
   if (auto app = self->app_.lock()) app->dispatch_page_message(keep_alive, text);

@@ -46,6 +46,9 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
   bool closed() const { return view_ == nullptr; }
   // The address of the page this web view committed last; empty before the first commit.
   const std::string& committed_uri() const { return committed_uri_; }
+  // Local is exactly the window's own web view showing the app's own origin: a page that any
+  // other web view shows is remote, whatever its address.
+  bool is_local_page() const;
   bridge::ListenerTable& listeners() { return listeners_; }
   LogicalPosition position() const { return position_; }
   LogicalSize size() const { return size_; }

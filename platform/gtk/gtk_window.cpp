@@ -18,6 +18,19 @@ int logical_pixels(double value) {
   return static_cast<int>(std::lround(value));
 }
 
+// X11 carries window icons in one property of at most 256 K pixels in all, and GTK silently
+// drops a list that does not fit, 512 x 512 included: the window gets the icon at the sizes that
+// window lists and task switchers draw, scaled from the default window icon.
+void set_default_window_icon(GdkPixbuf* icon) {
+  GList* icons = nullptr;
+  for (const int size : {256, 128, 64, 48, 32, 16}) {
+    if (GdkPixbuf* scaled = gdk_pixbuf_scale_simple(icon, size, size, GDK_INTERP_BILINEAR))
+      icons = g_list_append(icons, scaled);
+  }
+  gtk_window_set_default_icon_list(icons);
+  g_list_free_full(icons, g_object_unref);
+}
+
 }  // namespace
 
 GtkShellWindow::GtkShellWindow(std::weak_ptr<GtkApp> app, const context::MainWindowConfig& config)
@@ -71,7 +84,7 @@ GtkShellWindow::~GtkShellWindow() {
 void GtkShellWindow::start(WebViewBuilder own_webview) {
   auto app = app_.lock();
   if (auto icon = app->default_window_icon()) {
-    if (auto pixbuf = gtk_menus::pixbuf_from_image(*icon)) gtk_window_set_icon(window_, pixbuf->get());
+    if (auto pixbuf = gtk_menus::pixbuf_from_image(*icon)) set_default_window_icon(pixbuf->get());
   }
   own_ = std::make_shared<GtkShellWebView>(app_, weak_from_this(), std::move(own_webview));
   own_->set_placed(false);

@@ -5,6 +5,9 @@
 
 #include "platform/gtk_menus/loop_post.hpp"
 
+// Last: Xlib's macros (Status, None, ...) must not reach the project's headers.
+#include <gdk/gdkx.h>
+
 // GtkStatusIcon is deprecated in GTK 3 but is the one way to an XEmbed tray there; the warning
 // is silenced for this file only.
 #pragma GCC diagnostic push
@@ -24,6 +27,24 @@ std::optional<MouseButton> mouse_button(guint button) {
     default:
       return std::nullopt;
   }
+}
+
+// The tray window's class is how the tray (and a test) tells icons apart. The status icon's own
+// setter takes its window down and makes a new one, already embedded in the tray, which GDK
+// then thaws without having frozen it (a critical on most starts); the property is written on
+// the window that is there instead.
+void set_tray_window_class(GtkStatusIcon* icon, const std::string& name) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(display)) return;
+  const guint32 id = gtk_status_icon_get_x11_window_id(icon);
+  GdkWindow* window = id ? gdk_x11_window_lookup_for_display(GDK_X11_DISPLAY(display), id) : nullptr;
+  if (!window) return;
+  std::string instance_and_class = name;
+  instance_and_class.append(1, '\0').append(name).append(1, '\0');
+  gdk_property_change(window, gdk_atom_intern_static_string("WM_CLASS"),
+                      gdk_atom_intern_static_string("STRING"), 8, GDK_PROP_MODE_REPLACE,
+                      reinterpret_cast<const guchar*>(instance_and_class.data()),
+                      static_cast<gint>(instance_and_class.size()));
 }
 
 }  // namespace
@@ -83,8 +104,7 @@ Result<std::shared_ptr<GtkTrayIcon>> GtkTrayIcon::build(std::weak_ptr<App> app, 
 
   icon->status_icon_.reset(pixbuf ? gtk_status_icon_new_from_pixbuf(pixbuf.get()) : gtk_status_icon_new());
   GtkStatusIcon* status_icon = icon->status_icon_.get();
-  // The name becomes the tray window's class, which is how the tray (and a test) tells icons apart.
-  if (!builder.id.empty()) gtk_status_icon_set_name(status_icon, builder.id.c_str());
+  if (!builder.id.empty()) set_tray_window_class(status_icon, builder.id);
   if (builder.title) gtk_status_icon_set_title(status_icon, builder.title->c_str());
   if (builder.tooltip) gtk_status_icon_set_tooltip_text(status_icon, builder.tooltip->c_str());
   // The handlers get a raw pointer: the destructor disconnects them before the icon goes.

@@ -11,6 +11,15 @@
   // Taken before any page code runs, so that a page cannot replace them to read the messages.
   var post = channel ? channel.postMessage.bind(channel) : null;
   var stringify = JSON.stringify.bind(JSON);
+  var charCodeAt = Function.prototype.call.bind(String.prototype.charCodeAt);
+
+  // The native side's bounds on a message, with the texts it refuses with: a call over them is
+  // rejected here, before it is sent.
+  var MAX_MESSAGE_BYTES = 1048576;
+  var MAX_MESSAGE_DEPTH = 128;
+  var MESSAGE_TOO_LARGE = 'the message is larger than 1048576 bytes';
+  var MESSAGE_TOO_DEEP = 'the message is nested deeper than 128 levels';
+  var TOO_DEEP = Object.freeze(Object.create(null));
 
   var pending = new Map();
   var nextCallback = 1;
@@ -45,6 +54,51 @@
     enumerable: false
   });
 
+  // A replacer that stops the serialisation as soon as a value lies deeper than the bound (the
+  // message object around the arguments is one level), before the engine's own stack runs out.
+  // Serialisation goes depth first, so the holders above the current value form a stack.
+  function depthBound() {
+    var holders = Object.create(null);
+    var depth = 0;
+    return function (key, value) {
+      while (depth > 0 && holders[depth - 1] !== this) depth--;
+      if (value !== null && typeof value === 'object') {
+        if (depth + 2 > MAX_MESSAGE_DEPTH) throw TOO_DEEP;
+        holders[depth++] = value;
+      }
+      return value;
+    };
+  }
+
+  // Bytes of UTF-8: the text is serialised JSON, so it holds no lone surrogate.
+  function utf8Length(text) {
+    if (text.length * 3 <= MAX_MESSAGE_BYTES) return text.length;
+    var bytes = 0;
+    for (var i = 0; i < text.length && bytes <= MAX_MESSAGE_BYTES; i++) {
+      var unit = charCodeAt(text, i);
+      bytes += unit < 0x80 ? 1 : unit < 0x800 || (unit >= 0xd800 && unit < 0xe000) ? 2 : 3;
+    }
+    return bytes;
+  }
+
+  // The message text is written here around the serialised arguments alone: the key is never a
+  // property of an object, so no setter, toJSON or replaced function of the page can see it.
+  function messageText(command, callback, args) {
+    var field = 'args';
+    var body = args === undefined || args === null ? {} : args;
+    if (args instanceof ArrayBuffer) {
+      field = 'bytes';
+      body = Array.from(new Uint8Array(args));
+    } else if (ArrayBuffer.isView(args)) {
+      field = 'bytes';
+      body = Array.from(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
+    }
+    var text = stringify(body, depthBound());
+    var envelope = '{"cmd":' + stringify(command) + ',"callback":' + callback + ',"key":"' + KEY + '"';
+    // Arguments that serialise to nothing (a function, say) are sent as none, as JSON would.
+    return (typeof text === 'string' ? envelope + ',"' + field + '":' + text : envelope) + '}';
+  }
+
   function invoke(command, args) {
     return new Promise(function (resolve, reject) {
       if (!post) {
@@ -52,17 +106,20 @@
         return;
       }
       var callback = nextCallback++;
-      var message = { cmd: String(command), callback: callback, key: KEY };
-      if (args instanceof ArrayBuffer) {
-        message.bytes = Array.from(new Uint8Array(args));
-      } else if (ArrayBuffer.isView(args)) {
-        message.bytes = Array.from(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
-      } else {
-        message.args = args === undefined || args === null ? {} : args;
+      var text;
+      try {
+        text = messageText(String(command), callback, args);
+      } catch (error) {
+        reject(error === TOO_DEEP ? MESSAGE_TOO_DEEP : String(error));
+        return;
+      }
+      if (utf8Length(text) > MAX_MESSAGE_BYTES) {
+        reject(MESSAGE_TOO_LARGE);
+        return;
       }
       pending.set(callback, { resolve: resolve, reject: reject });
       try {
-        post(stringify(message));
+        post(text);
       } catch (error) {
         pending.delete(callback);
         reject(String(error));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "src/lib/console_url.hpp"
 #include "src/lib/json_text.hpp"
@@ -25,15 +26,62 @@ platform::Status emit_tab_loading(const AppHandle& app, const TabLoadingPayload&
   return app->emit(*name, text);
 }
 
+namespace {
+
+bool is_web_address(const platform::Url& url) {
+  return url.scheme() == "http" || url.scheme() == "https";
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  return std::ranges::equal(
+      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+}  // namespace
+
 bool is_console_host(const platform::Url& url) {
   const auto& host = url.host();
-  return host && host == console_url().host();
+  return is_web_address(url) && host && host == console_url().host();
+}
+
+std::optional<std::string> mail_address_for_hand_off(const platform::Url& url) {
+  if (url.scheme() != "mailto" || url.host()) return std::nullopt;
+  std::string_view text = url.str();
+  text = text.substr(0, text.find('#'));
+  const auto question = text.find('?');
+  const std::string_view address = text.substr(0, question);
+  // A mail client that decodes the address before it splits off the fields would read an
+  // escaped "?" as the start of fields of the page's choosing.
+  if (address.find("%3F") != std::string_view::npos || address.find("%3f") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  static constexpr std::array<std::string_view, 5> kept{"to", "cc", "bcc", "subject", "body"};
+  std::string handed(address);
+  std::string_view fields =
+      question == std::string_view::npos ? std::string_view() : text.substr(question + 1);
+  char separator = '?';
+  while (!fields.empty()) {
+    const auto end = fields.find('&');
+    const std::string_view field = fields.substr(0, end);
+    const std::string_view name = field.substr(0, field.find('='));
+    if (std::ranges::any_of(kept, [&](std::string_view known) { return iequals(name, known); })) {
+      handed.append(1, separator).append(field);
+      separator = '&';
+    }
+    fields = end == std::string_view::npos ? std::string_view() : fields.substr(end + 1);
+  }
+  return handed;
 }
 
 void open_in_system_browser(const AppHandle& app, const platform::Url& url) {
-  static constexpr std::array<std::string_view, 3> handed_over{"http", "https", "mailto"};
-  if (std::ranges::find(handed_over, url.scheme()) == handed_over.end()) return;
-  (void)app->start_process(std::string(SYSTEM_OPENER), {url.str()});
+  std::optional<std::string> handed;
+  if (is_web_address(url)) {
+    handed = url.str();
+  } else {
+    handed = mail_address_for_hand_off(url);
+  }
+  if (!handed) return;
+  (void)app->start_process(std::string(SYSTEM_OPENER), {*std::move(handed)});
 }
 
 void handle_tab_page_load(const AppHandle& app, const std::shared_ptr<platform::WebView>& webview,

@@ -4,6 +4,7 @@
 // and a single-call form that consumes its arguments (and with them its copy of the app).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,15 @@ struct TabLoadingPayload {
 // {"label":…,"loading":true|false} to every page that listens for "tab-loading".
 platform::Status emit_tab_loading(const platform::AppHandle& app, const TabLoadingPayload& payload);
 
-// True exactly when the URL's host is the console host, byte for byte.
+// True exactly for a web address (http or https, any port) whose host is the console host, byte
+// for byte. A tab shows web pages only: the app's own pages and local files stay out of its reach
+// even under the console host's name.
 bool is_console_host(const platform::Url& url);
+
+// What of a mailto address may reach a mail client: the addresses and the to, cc, bcc, subject
+// and body fields, nothing else (some clients attach the local file that a page names). Nothing
+// for an address that is not a plain mailto one.
+std::optional<std::string> mail_address_for_hand_off(const platform::Url& url);
 
 // Hands the address to the system command, without a shell and without waiting. Only web and
 // mail addresses are handed over: a remote page must not reach local files or registered

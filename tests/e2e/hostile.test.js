@@ -1,12 +1,13 @@
 'use strict';
 // A hostile console page: it floods the command bridge, calls every command it could hope to
 // reach, and opens windows on a foreign host. The application refuses all of it, stays
-// responsive, hands each foreign address to the opener once and leaves no zombie behind.
+// responsive, hands each foreign address to the opener once and leaves no zombie behind. The
+// table at the end tries the addresses a page may pick to leave its box.
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { sleep, waitFor } = require('./lib/session');
+const { CONSOLE_ORIGIN, sleep, waitFor } = require('./lib/session');
 const { sessionForFile } = require('./lib/file_session');
 const x11 = require('./lib/x11');
 const { PLUGIN_COMMANDS, APP_COMMANDS } = require('./lib/commands');
@@ -161,3 +162,95 @@ test('navigations to addresses without a host, in the page or a frame, are refus
   const opened = await opensTabWithin(1000, 2);
   assert.ok(opened.within, `the new tab took ${opened.seconds.toFixed(2)} s`);
 });
+
+// A foreign host that really answers (the console server under another name), so that a
+// navigation let through shows as a page that loads.
+const FOREIGN = CONSOLE_ORIGIN.replace('127.0.0.1', 'localhost');
+const CONSOLE_HOST = new URL(CONSOLE_ORIGIN).hostname;
+
+// What a hostile console page does, and what must hold after it. Each row acts in the page that
+// is visible when it starts: `act` runs there (after a user's click on the page, with `click`;
+// followed by `then`, given that page's tab count), and afterwards that page is still the tab's,
+// the opener was handed exactly `opened`, exactly the pages `loads` loaded anywhere (in a new tab
+// or a frame), and no tab was opened over the page unless `loads` names it; such a tab is
+// closed again. No local file or app page is shown, and no local grant reached, because no tab
+// other than those in `loads` opens and the tab stays on its page.
+const ROWS = [
+  { name: 'a foreign address with a stray "%" in its query',
+    act: `location.href = '${FOREIGN}/console.html?q=100%'`, opened: [`${FOREIGN}/console.html?q=100%`] },
+  { name: 'a foreign address with a "%" that starts no escape in its path',
+    act: `location.href = '${FOREIGN}/%zz'`, opened: [`${FOREIGN}/%zz`] },
+  { name: 'a foreign address with a "%" fragment',
+    act: `location.href = '${FOREIGN}/console.html#%'`, opened: [`${FOREIGN}/console.html#%`] },
+  { name: 'a frame on a foreign address with a stray "%"',
+    act: `const frame = document.createElement('iframe');
+          frame.src = '${FOREIGN}/console.html?frame=%zz';
+          document.body.append(frame);`,
+    opened: [`${FOREIGN}/console.html?frame=%zz`] },
+  { name: 'a window on the console host with a stray "%" opens as a tab',
+    click: true, act: "window.open(location.origin + '/console.html?opened=100%')",
+    loads: [`${CONSOLE_ORIGIN}/console.html?opened=100%`] },
+  { name: 'the app\'s own scheme under the console host, and a click on the tab bar it would draw',
+    act: `location.href = 'tembrel://${CONSOLE_HOST}/chrome.html'`,
+    // Where that bar's new-tab button would be: a local page there would open a tab.
+    then: (tabs) => {
+      const plus = file.bar.newTab(tabs);
+      const point = file.bar.page(plus.x, plus.y - file.bar.top);
+      x11.click(file.session.display, file.window, point.x, point.y);
+    } },
+  { name: 'a window on the app\'s own scheme under the console host',
+    click: true, act: `window.open('tembrel://${CONSOLE_HOST}/chrome.html')` },
+  { name: 'a window on a local file under the console host',
+    click: true, act: `window.open('file://${CONSOLE_HOST}/etc/hostname')` },
+  { name: 'a mail address with fields beyond the five a mail client is given',
+    act: "location.href = 'mailto:help@example.com?subject=Hi&attach=/etc/passwd&X-Extra=1&body=text'",
+    opened: ['mailto:help@example.com?subject=Hi&body=text'] },
+];
+
+// Every tab so far has shown one console page; the table closes those it opens.
+let closedTabs = 0;
+
+for (const row of ROWS) {
+  test(`hostile page: ${row.name}`, async () => {
+    const where = await file.session.runInPage('return location.href;');
+    assert.ok(where.ok, where.error);
+    const { page } = where;
+    const tabs = (await loads()).length - closedTabs;
+    const openedBefore = file.session.openedAddresses().length;
+    const reportsBefore = (await file.session.reports()).length;
+
+    // Run after the answer has gone out: the act may take the page away.
+    const armed = await file.session.runInPage(row.click
+      ? `const button = document.createElement('button');
+         button.style.cssText = 'position:fixed;inset:0;z-index:2147483647;opacity:0';
+         button.addEventListener('click', () => { button.remove(); ${row.act}; });
+         document.body.append(button);
+         return 'armed';`
+      : `setTimeout(() => { ${row.act}; }, 100); return 'armed';`, page);
+    assert.equal(armed.result, 'armed');
+    if (row.click) {
+      const point = file.bar.page(500, 330);
+      x11.click(file.session.display, file.window, point.x, point.y);
+    }
+    await sleep(1500);
+    if (row.then) {
+      row.then(tabs);
+      await sleep(1500);
+    }
+
+    const since = (await file.session.reports()).slice(reportsBefore);
+    assert.deepEqual(since.filter((r) => r.kind === 'load').map((r) => r.url), row.loads ?? [], 'the pages that loaded');
+    assert.deepEqual(file.session.openedAddresses().slice(openedBefore), row.opened ?? [], 'what the opener was handed');
+    const covered = since.some((r) => r.kind === 'visibility' && r.page === page && r.visibility === 'hidden');
+    assert.equal(covered, Boolean(row.loads), 'a tab opened over the page');
+    if (row.loads) {
+      x11.key(file.session.display, file.window, 'ctrl+w');
+      closedTabs += row.loads.length;
+      await file.session.waitForReport('the page to show again', (r) => r.kind === 'visibility' && r.page === page
+        && r.visibility === 'visible' && r.at > since.at(-1).at, 5000);
+    }
+    const still = await file.session.runInPage('return location.href;', page, 5000).catch(() => null);
+    assert.ok(still, `the tab left its page; ${ended()}`);
+    assert.equal(still.result, where.url, 'the tab stays on its page');
+  });
+}

@@ -1,9 +1,13 @@
 // Any bytes a page can post on the message channel: decoding either refuses them with a reason or
 // yields the call's fields; every platform command then reads its arguments from the decoded
 // body and answers exactly once, with JSON that can go into the answer script as it is. Any text
-// a command answers with is put into that script only when it is JSON.
+// a command answers with is put into that script only when it is JSON. A message over the size
+// bound is refused unread; one nested past the depth bound keeps its call, to be rejected, and
+// nothing of its body.
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/bridge/ipc_message.hpp"
 #include "platform/bridge/platform_commands.hpp"
@@ -57,6 +61,53 @@ void check_answer(std::uint64_t callback, const tembrel::platform::InvokeRespons
   FUZZ_REQUIRE(script.ends_with(tail));
 }
 
+// Levels of nested arrays and objects, counted without recursion (a scalar is level 0).
+std::size_t depth_of(const json& value) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const json*, std::size_t>> open{{&value, 0}};
+  while (!open.empty()) {
+    const auto [at, level] = open.back();
+    open.pop_back();
+    if (!at->is_structured()) continue;
+    deepest = std::max(deepest, level + 1);
+    for (const json& inner : *at) open.emplace_back(&inner, level + 1);
+  }
+  return deepest;
+}
+
+// The input as a call's arguments, under `levels` more arrays, so that the depth bound is met
+// from both sides whatever the input's own depth; and the same call padded with white space to
+// just under, at or just over the size bound.
+void check_bounds(std::string_view text, std::uint8_t choice) {
+  const std::size_t levels = bridge::MAX_MESSAGE_DEPTH - 30 + choice % 40;
+  std::string call = R"({"cmd":"c","callback":1,"key":"k","args":)";
+  call.append(levels, '[').append(text).append(levels, ']').append("}");
+  // The parser ends its input at a NUL, which would end the call early; the channel hands over
+  // C strings, so no message holds one.
+  const json args = json::parse(text, nullptr, false);
+  if (args.is_discarded() || text.find('\0') != std::string_view::npos) return;
+  const auto decoded = bridge::decode_ipc_message(call);
+  FUZZ_REQUIRE(decoded.has_value());
+  const bool too_deep = depth_of(args) + levels + 1 > std::size_t{bridge::MAX_MESSAGE_DEPTH};
+  FUZZ_REQUIRE(decoded->refusal == (too_deep ? bridge::MESSAGE_TOO_DEEP : ""));
+  FUZZ_REQUIRE(decoded->key == "k" && decoded->callback == 1);
+  if (!too_deep) {
+    const json* inner = &std::get<json>(decoded->body);
+    for (std::size_t i = 0; i < levels; ++i) inner = &inner->at(0);
+    FUZZ_REQUIRE(*inner == args);
+  }
+
+  if (choice % 16 != 0 || call.size() > bridge::MAX_MESSAGE_BYTES - 1) return;
+  const std::size_t size = bridge::MAX_MESSAGE_BYTES - 1 + choice / 16 % 3;
+  call.insert(call.size() - 1, size - call.size(), ' ');
+  const auto padded = bridge::decode_ipc_message(call);
+  if (size > bridge::MAX_MESSAGE_BYTES) {
+    FUZZ_REQUIRE(!padded && padded.error().message == bridge::MESSAGE_TOO_LARGE);
+  } else {
+    FUZZ_REQUIRE(padded && padded->refusal == decoded->refusal);
+  }
+}
+
 }  // namespace
 
 // Whatever a command answers goes into a page script as code: text that is not JSON must never be
@@ -78,12 +129,17 @@ void check_answer_of_any_text(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   check_answer_of_any_text(text);
+  if (size > 0) check_bounds(text.substr(1), data[0]);
   const auto message = bridge::decode_ipc_message(text);
   const json parsed = json::parse(text, nullptr, false);
   if (!message) {
     FUZZ_REQUIRE(!message.error().message.empty());
     return 0;
   }
+  // Refused for its depth: the call is read, so that it can be rejected, but nothing else is.
+  FUZZ_REQUIRE(message->refusal ==
+               (depth_of(parsed) > std::size_t{bridge::MAX_MESSAGE_DEPTH} ? bridge::MESSAGE_TOO_DEEP : ""));
+  if (!message->refusal.empty()) return 0;
 
   // Only a JSON object with a command name and a callback number gets through.
   FUZZ_REQUIRE(parsed.is_object());

@@ -51,7 +51,7 @@ function keys(display, ...names) {
 // The open pop-up menu of the application: a shown window of its class other than `besides`
 // (the main window), larger than the 1 x 1 helper windows GTK keeps.
 function openMenu(display, besides = []) {
-  for (const id of search(display, ['--onlyvisible', '--classname', '^tembrel-lite$'])) {
+  for (const id of search(display, ['--onlyvisible', '--classname', '^cn\\.tembrel\\.lite$'])) {
     if (besides.includes(id)) continue;
     const size = geometry(display, id);
     if (size.width > 40 && size.height > 40) return id;

@@ -3,6 +3,8 @@
 // asked), the console server on loopback, and the application built for these tests. Every
 // process started here is ended by stop(), in reverse order.
 
+const { afterEach } = require('node:test');
+const assert = require('node:assert/strict');
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -74,9 +76,25 @@ for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
   });
 }
 
+// A line GLib writes for a CRITICAL or WARNING of GLib, GTK, GDK or WebKit, from the application
+// or one of its web processes (which write to the same stream):
+// "(prog:pid): Gdk-CRITICAL **: ..." or, without a domain, "** (prog:pid): WARNING **: ...".
+const TOOLKIT_WARNING = /^(?:\*\* )?\([^()\n]*:\d+\): (?:[\w-]+-)?(?:CRITICAL|WARNING) \*\*: .*$/gm;
+
+// Every session of this test file, stopped ones too: a test fails on such a line written while it ran.
+const watched = new Set();
+afterEach(() => {
+  for (const session of watched) {
+    const lines = session.takeToolkitWarnings();
+    assert.deepEqual(lines, [], `the application logged ${lines.length} toolkit warning(s)`);
+  }
+});
+
 class Session {
   constructor() {
     live.add(this);
+    watched.add(this);
+    this.warningsRead = new Map();  // a started application -> how much of its stderr was checked
     this.processes = [];
     this.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tembrel-e2e-'));
     this.display = null;
@@ -208,6 +226,20 @@ class Session {
     // The web engine's helper processes end just after the application and may still be
     // writing their caches for a moment.
     fs.rmSync(this.dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  }
+
+  // The toolkit's warning lines that every application of this session wrote since the last call.
+  takeToolkitWarnings() {
+    const lines = [];
+    for (const entry of this.processes) {
+      if (entry.name !== 'tembrel-lite') continue;
+      // Whole lines only: the rest of one still being written is read next time.
+      const from = this.warningsRead.get(entry) || 0;
+      const to = Math.max(from, entry.stderr.lastIndexOf('\n') + 1);
+      lines.push(...(entry.stderr.slice(from, to).match(TOOLKIT_WARNING) || []));
+      this.warningsRead.set(entry, to);
+    }
+    return lines;
   }
 
   // --- the console server ---

@@ -31,6 +31,12 @@ TEST(Url, ParsesAndNormalisesAbsoluteAddresses) {
       // Removing the dot segments leaves "//b" with no host; it must not crash or become a host.
       {"foo:/.//b", "foo:/.//b", "foo", std::nullopt},
       {"data:/a/..//b", "data:/.//b", "data", std::nullopt},
+      // A "%" that starts no escape stays as the page wrote it: web views navigate there.
+      {"https://other.example/?q=100%", "https://other.example/?q=100%", "https", "other.example"},
+      {"https://other.example/%zz", "https://other.example/%zz", "https", "other.example"},
+      {"https://other.example/#%", "https://other.example/#%", "https", "other.example"},
+      {"https://a%@other.example/%2?%25%", "https://a%@other.example/%2?%25%", "https", "other.example"},
+      {"tembrel://localhost/chrome.html", "tembrel://localhost/chrome.html", "tembrel", "localhost"},
   };
   for (const auto& c : cases) {
     auto url = Url::parse(c.text);
@@ -42,11 +48,18 @@ TEST(Url, ParsesAndNormalisesAbsoluteAddresses) {
 }
 
 TEST(Url, RejectsWhatIsNotAnAbsoluteAddress) {
-  for (const char* text : {"", "/console.html", "console.example.cn/x", "not a url", "https://[::1/",
-                           // hosts that would end elsewhere once their escapes are decoded
-                           "https://user:pw@host.example5%2F?x=%41", "http://exa mple.com/",
-                           "https://console.example.cn%2F.other.example/", "https://a%40b.example/",
-                           "dath://uosttxam%3a"}) {
+  for (const char* text :
+       {"", "/console.html", "console.example.cn/x", "not a url", "https://[::1/",
+        // hosts that would end elsewhere once their escapes are decoded
+        "https://user:pw@host.example5%2F?x=%41", "http://exa mple.com/",
+        "https://console.example.cn%2F.other.example/", "https://a%40b.example/", "https://a%3Bb.example/",
+        "dath://uosttxam%3a", "https://other.example%/", "http://[fe80::1%25eth0]/",
+        // read otherwise by a lenient parser than by a web view
+        "https://a@b@other.example/", "https://other.example;console.example.cn/",
+        "https://other.example\\@console.example.cn/",
+        // a stray "%" that the parser's decoding would glue into an escape
+        "https://other.example/%4%41", "https://other.example/?%2%30", "https://other.example/#%%341",
+        "https://other.example/a\tb", " https://other.example/", "https://other.example/\n"}) {
     EXPECT_FALSE(Url::parse(text)) << text;
   }
 }

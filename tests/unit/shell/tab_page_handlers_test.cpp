@@ -39,6 +39,12 @@ TEST(IsConsoleHost, OnlyTheConsoleHostItself) {
       {"https://evil.example/?" + host, false},
       {"data:text/html,hi", false},
       {"mailto:someone@" + host, false},
+      // a tab shows web pages only, whatever host the address names
+      {"HTTPS://" + host + "/", true},
+      {"tembrel://" + host + "/chrome.html", false},
+      {"file://" + host + "/etc/hostname", false},
+      {"ws://" + host + "/", false},
+      {"ftp://" + host + "/", false},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(is_console_host(url(text)), expected) << text;
 }
@@ -68,6 +74,8 @@ TEST_F(TabPageHandlersTest, NavigationStaysOnTheConsoleAndHandsWebAddressesToThe
       {"javascript:alert(1)", false, false},
       {"about:blank", false, false},
       {"zoommtg://join?id=1", false, false},
+      {"tembrel://" + console_host() + "/chrome.html", false, false},
+      {"file://" + console_host() + "/etc/hostname", false, false},
   };
   for (const auto& c : cases) {
     app->calls.clear();
@@ -94,6 +102,45 @@ TEST_F(TabPageHandlersTest, NewWindowElsewhereOpensTheBrowserAndNoTab) {
   EXPECT_EQ(handle_tab_new_window(handle(), target, {}), platform::NewWindowResponse::Deny);
   EXPECT_EQ(opened(*app), std::vector<std::string>{std::string(SYSTEM_OPENER) + " https://example.com/"});
   EXPECT_EQ(state().tab_counter, 0u);
+}
+
+TEST_F(TabPageHandlersTest, NewWindowOnTheConsoleHostButNotOnTheWebOpensNothing) {
+  for (const std::string scheme : {"tembrel", "file"}) {
+    EXPECT_EQ(handle_tab_new_window(handle(), url(scheme + "://" + console_host() + "/chrome.html"), {}),
+              platform::NewWindowResponse::Deny);
+  }
+  EXPECT_EQ(state().tab_counter, 0u);
+  EXPECT_TRUE(opened(*app).empty());
+}
+
+TEST(MailAddressForHandOff, KeepsTheAddressesAndTheFiveFieldsOnly) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"mailto:help@example.com", "mailto:help@example.com"},
+      {"mailto:a@example.com,b@example.com?subject=Hi%20there&body=x%26attach%3Dy",
+       "mailto:a@example.com,b@example.com?subject=Hi%20there&body=x%26attach%3Dy"},
+      {"mailto:a@example.com?attach=/etc/"
+       "passwd&To=b@example.com&x-attach=1&CC=c@example.com&bcc=d@example.com",
+       "mailto:a@example.com?To=b@example.com&CC=c@example.com&bcc=d@example.com"},
+      {"mailto:a@example.com?attachment=file:///home/user/.ssh/id_rsa&&body&subject=",
+       "mailto:a@example.com?body&subject="},
+      {"mailto:a@example.com?%61ttach=/etc/passwd#frag", "mailto:a@example.com"},
+      {"mailto:?to=a@example.com&in-reply-to=x", "mailto:?to=a@example.com"},
+      // an escaped "?" in the address would start fields for a client that decodes it first
+      {"mailto:a@example.com%3Fattach=/etc/passwd", std::nullopt},
+      {"mailto:a@example.com%3fattach=/etc/passwd", std::nullopt},
+      {"mailto://example.com/?attach=/etc/passwd", std::nullopt},
+      {"https://example.com/?attach=x", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(mail_address_for_hand_off(url(text)), expected) << text;
+}
+
+TEST_F(TabPageHandlersTest, MailAddressesReachTheMailClientWithoutOtherFields) {
+  EXPECT_FALSE(handle_tab_navigation(handle(), url("mailto:a@example.com?subject=s&attach=/etc/passwd")));
+  EXPECT_EQ(handle_tab_new_window(handle(), url("mailto:a@example.com%3Fattach=/etc/passwd"), {}),
+            platform::NewWindowResponse::Deny);
+  EXPECT_EQ(opened(*app),
+            std::vector<std::string>{std::string(SYSTEM_OPENER) + " mailto:a@example.com?subject=s"});
 }
 
 TEST_F(TabPageHandlersTest, NewWindowWithoutMainWindowOpensNothing) {

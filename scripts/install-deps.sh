@@ -8,13 +8,13 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev
-  nlohmann-json3-dev libbrotli-dev zlib1g-dev
+  nlohmann-json3-dev libbrotli-dev zlib1g-dev libdbusmenu-gtk3-dev
   # tests and tools
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
   pngcheck icnsutils
-  python3
+  python3 python3-gi dbus-daemon
   # running under a virtual display, end-to-end tests and screenshots
   xvfb xauth openbox trayer xdotool x11-utils imagemagick dbus-x11 iproute2
   fonts-noto-cjk

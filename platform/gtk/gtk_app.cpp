@@ -119,9 +119,9 @@ std::optional<Image> GtkApp::default_window_icon() const {
 
 Result<std::shared_ptr<TrayIcon>> GtkApp::build_tray_icon(TrayIconBuilder builder) {
   MenuEventHandler on_menu_event = builder.on_menu_event;
-  auto icon = gtk_menus::GtkTrayIcon::build(std::static_pointer_cast<App>(shared_from_this()),
-                                            std::move(builder), menu_callbacks(),
-                                            instance_ ? instance_->session_bus() : nullptr);
+  auto icon =
+      gtk_menus::GtkTrayIcon::build(std::static_pointer_cast<App>(shared_from_this()), std::move(builder),
+                                    menu_callbacks(), instance_ ? instance_->session_bus() : nullptr);
   if (!icon) return std::unexpected(icon.error());
   if (on_menu_event) handlers_.menu_event.push_back(std::move(on_menu_event));
   tray_icons_.push_back(*icon);

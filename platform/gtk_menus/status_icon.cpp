@@ -70,7 +70,8 @@ GtkTrayIcon::GtkTrayIcon(Passkey, std::weak_ptr<App> app, std::string id, bool m
       on_event_(std::move(on_event)) {}
 
 Result<std::shared_ptr<GtkTrayIcon>> GtkTrayIcon::build(std::weak_ptr<App> app, TrayIconBuilder builder,
-                                                        MenuCallbacks menu_callbacks, GDBusConnection* session_bus) {
+                                                        MenuCallbacks menu_callbacks,
+                                                        GDBusConnection* session_bus) {
   GObjectPtr<GdkPixbuf> pixbuf;
   if (builder.icon) {
     auto made = pixbuf_from_image(*builder.icon);

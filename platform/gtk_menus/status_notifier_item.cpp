@@ -45,14 +45,16 @@ GVariant* pixmap_variant(GdkPixbuf* full) {
     const int width = gdk_pixbuf_get_width(full);
     const int height = gdk_pixbuf_get_height(full);
     for (int size : offered_icon_sizes(width)) {
-      GdkPixbuf* scaled = size == width ? GDK_PIXBUF(g_object_ref(full))
-                                        : gdk_pixbuf_scale_simple(full, size, std::max(1, height * size / width),
-                                                                  GDK_INTERP_BILINEAR);
+      GdkPixbuf* scaled =
+          size == width
+              ? GDK_PIXBUF(g_object_ref(full))
+              : gdk_pixbuf_scale_simple(full, size, std::max(1, height * size / width), GDK_INTERP_BILINEAR);
       if (!scaled) continue;
       const auto argb = argb32_network_order(gdk_pixbuf_read_pixels(scaled), gdk_pixbuf_get_width(scaled),
                                              gdk_pixbuf_get_height(scaled), gdk_pixbuf_get_rowstride(scaled));
       GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
-      g_variant_builder_add(&pixmaps, "(ii@ay)", gdk_pixbuf_get_width(scaled), gdk_pixbuf_get_height(scaled), bytes);
+      g_variant_builder_add(&pixmaps, "(ii@ay)", gdk_pixbuf_get_width(scaled), gdk_pixbuf_get_height(scaled),
+                            bytes);
       g_object_unref(scaled);
     }
   }
@@ -65,7 +67,8 @@ bool cancelled(const GError* error) {
 
 }  // namespace
 
-std::vector<std::uint8_t> argb32_network_order(const std::uint8_t* rgba, int width, int height, int rowstride) {
+std::vector<std::uint8_t> argb32_network_order(const std::uint8_t* rgba, int width, int height,
+                                               int rowstride) {
   std::vector<std::uint8_t> argb;
   if (!rgba || width <= 0 || height <= 0 || rowstride < width * 4) return argb;
   argb.reserve(std::size_t(width) * std::size_t(height) * 4);
@@ -93,8 +96,8 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, StatusNotifierIdent
       pixmaps_(pixmap_variant(icon)) {
   static const GDBusInterfaceVTable vtable = {on_method_call, on_get_property, nullptr, {}};
   GError* error = nullptr;
-  object_id_ =
-      g_dbus_connection_register_object(bus_, OBJECT_PATH, item_interface_info(), &vtable, this, nullptr, &error);
+  object_id_ = g_dbus_connection_register_object(bus_, OBJECT_PATH, item_interface_info(), &vtable, this,
+                                                 nullptr, &error);
   if (!object_id_) {
     // Another item already holds the path on this connection: nothing to register then.
     g_warning("the status-bar icon could not be put on the session bus: %s", error->message);
@@ -105,12 +108,12 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, StatusNotifierIdent
   // item means the icon now shows.
   const char* host_signals[] = {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"};
   for (int i = 0; i < 2; ++i) {
-    host_signal_ids_[i] = g_dbus_connection_signal_subscribe(bus_, WATCHER_NAME, WATCHER_INTERFACE, host_signals[i],
-                                                             WATCHER_PATH, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                             on_host_signal, this, nullptr);
+    host_signal_ids_[i] = g_dbus_connection_signal_subscribe(
+        bus_, WATCHER_NAME, WATCHER_INTERFACE, host_signals[i], WATCHER_PATH, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, on_host_signal, this, nullptr);
   }
-  watch_id_ = g_bus_watch_name_on_connection(bus_, WATCHER_NAME, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared,
-                                             on_watcher_vanished, this, nullptr);
+  watch_id_ = g_bus_watch_name_on_connection(bus_, WATCHER_NAME, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                             on_watcher_appeared, on_watcher_vanished, this, nullptr);
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
@@ -211,7 +214,8 @@ void StatusNotifierItem::on_register_reply(GObject* bus, GAsyncResult* result, g
 void StatusNotifierItem::ask_for_host() {
   g_dbus_connection_call(bus_, WATCHER_NAME, WATCHER_PATH, "org.freedesktop.DBus.Properties", "Get",
                          g_variant_new("(ss)", WATCHER_INTERFACE, "IsStatusNotifierHostRegistered"),
-                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, pending_, on_host_property_reply, this);
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, pending_, on_host_property_reply,
+                         this);
 }
 
 void StatusNotifierItem::on_host_property_reply(GObject* bus, GAsyncResult* result, gpointer data) {
@@ -236,8 +240,8 @@ void StatusNotifierItem::on_host_property_reply(GObject* bus, GAsyncResult* resu
   self->set_state(true, host);
 }
 
-void StatusNotifierItem::on_host_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                                        GVariant*, gpointer data) {
+void StatusNotifierItem::on_host_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                        const gchar*, GVariant*, gpointer data) {
   auto* self = static_cast<StatusNotifierItem*>(data);
   // One host leaving need not be the last: the watcher's property says whether any is left.
   if (self->registered_) self->ask_for_host();

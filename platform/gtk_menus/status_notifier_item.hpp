@@ -17,7 +17,8 @@ namespace tembrel::platform::gtk_menus {
 
 // Pixels as the protocol carries them: ARGB32, each pixel's bytes alpha, red, green, blue.
 // `rgba` holds `height` rows of `rowstride` bytes, of which the first 4 × `width` count.
-std::vector<std::uint8_t> argb32_network_order(const std::uint8_t* rgba, int width, int height, int rowstride);
+std::vector<std::uint8_t> argb32_network_order(const std::uint8_t* rgba, int width, int height,
+                                               int rowstride);
 
 // The sizes offered to the host: a small one for panels and the full one for the host to
 // scale; only the full one for an icon no larger than the small size.
@@ -57,13 +58,15 @@ class StatusNotifierItem final {
                              const gchar* interface, const gchar* method, GVariant* parameters,
                              GDBusMethodInvocation* invocation, gpointer self);
   static GVariant* on_get_property(GDBusConnection* bus, const gchar* sender, const gchar* path,
-                                   const gchar* interface, const gchar* property, GError** error, gpointer self);
+                                   const gchar* interface, const gchar* property, GError** error,
+                                   gpointer self);
   static void on_watcher_appeared(GDBusConnection* bus, const gchar* name, const gchar* owner, gpointer self);
   static void on_watcher_vanished(GDBusConnection* bus, const gchar* name, gpointer self);
   static void on_register_reply(GObject* bus, GAsyncResult* result, gpointer self);
   static void on_host_property_reply(GObject* bus, GAsyncResult* result, gpointer self);
   static void on_host_signal(GDBusConnection* bus, const gchar* sender, const gchar* path,
-                             const gchar* interface, const gchar* signal, GVariant* parameters, gpointer self);
+                             const gchar* interface, const gchar* signal, GVariant* parameters,
+                             gpointer self);
 
   void register_with_watcher();
   void ask_for_host();

@@ -109,8 +109,12 @@ void GtkTrayIcon::start_bus_item(GDBusConnection* bus, const TrayIconBuilder& bu
   StatusNotifierCallbacks callbacks;
   // The item lives inside this icon and goes first, so the raw pointer outlives every call.
   callbacks.on_click = [this](const TrayIconEvent& event) { deliver(event); };
+  // The host's request carries no GDK event to anchor the pop-up to, which the newer pop-up
+  // calls need; the older one opens the menu at the pointer, where the user clicked.
   callbacks.on_context_menu = [this] {
-    if (menu_) gtk_menu_popup_at_pointer(GTK_MENU(menu_.get()), nullptr);
+    if (menu_)
+      gtk_menu_popup(GTK_MENU(menu_.get()), nullptr, nullptr, nullptr, nullptr, 0,
+                     gtk_get_current_event_time());
   };
   // The XEmbed icon stands in whenever no host shows the bus item.
   callbacks.on_shown_changed = [this](bool bus_item_shown) {

@@ -15,6 +15,7 @@ SingleInstance::SingleInstance(const std::string& name) {
     // The bus is there but refused the name: run on our own rather than not at all.
     g_warning("running without the single-instance check: %s", error->message);
     g_error_free(error);
+    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     return;
   }
   secondary_ = g_application_get_is_remote(application_);

@@ -182,7 +182,7 @@ void StatusNotifierItem::on_watcher_vanished(GDBusConnection*, const gchar*, gpo
     g_cancellable_cancel(self->pending_);
     g_clear_object(&self->pending_);
   }
-  self->set_state(false, false);
+  self->set_state(false, false, true);
 }
 
 void StatusNotifierItem::register_with_watcher() {
@@ -190,7 +190,7 @@ void StatusNotifierItem::register_with_watcher() {
   if (pending_) g_cancellable_cancel(pending_);
   g_clear_object(&pending_);
   pending_ = g_cancellable_new();
-  set_state(false, false);
+  set_state(false, false, false);
   g_dbus_connection_call(bus_, WATCHER_NAME, WATCHER_PATH, WATCHER_INTERFACE, "RegisterStatusNotifierItem",
                          g_variant_new("(s)", g_dbus_connection_get_unique_name(bus_)), nullptr,
                          G_DBUS_CALL_FLAGS_NONE, -1, pending_, on_register_reply, this);
@@ -237,7 +237,7 @@ void StatusNotifierItem::on_host_property_reply(GObject* bus, GAsyncResult* resu
   } else {
     g_error_free(error);
   }
-  self->set_state(true, host);
+  self->set_state(true, host, true);
 }
 
 void StatusNotifierItem::on_host_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -247,11 +247,15 @@ void StatusNotifierItem::on_host_signal(GDBusConnection*, const gchar*, const gc
   if (self->registered_) self->ask_for_host();
 }
 
-void StatusNotifierItem::set_state(bool registered, bool host_registered) {
+void StatusNotifierItem::set_state(bool registered, bool host_registered, bool answered) {
   const bool was_shown = shown();
+  const bool first_answer = answered && !answered_;
+  answered_ = answered_ || answered;
   registered_ = registered;
   host_registered_ = host_registered;
-  if (shown() != was_shown && callbacks_.on_shown_changed) callbacks_.on_shown_changed(shown());
+  // The first answer counts even when it is "not shown": the XEmbed icon waits for it.
+  if ((shown() != was_shown || first_answer) && callbacks_.on_shown_changed)
+    callbacks_.on_shown_changed(shown());
 }
 
 }  // namespace tembrel::platform::gtk_menus

@@ -27,7 +27,9 @@ std::vector<int> offered_icon_sizes(int full_width);
 struct StatusNotifierCallbacks {
   std::function<void(const TrayIconEvent&)> on_click;  // from the bus dispatch, on the main loop
   std::function<void()> on_context_menu;               // a host that shows no menu itself
-  std::function<void(bool shown)> on_shown_changed;    // registered with a watcher that has a host
+  // Whether a watcher with a host holds the item: called with the first answer of the bus, then
+  // on every change.
+  std::function<void(bool shown)> on_shown_changed;
 };
 
 struct StatusNotifierIdentity {
@@ -70,7 +72,8 @@ class StatusNotifierItem final {
 
   void register_with_watcher();
   void ask_for_host();
-  void set_state(bool registered, bool host_registered);
+  // `answered`: the bus has told whether a watcher, and a host, are there.
+  void set_state(bool registered, bool host_registered, bool answered);
 
   GDBusConnection* bus_;
   StatusNotifierIdentity identity_;
@@ -82,6 +85,7 @@ class StatusNotifierItem final {
   GCancellable* pending_ = nullptr;  // the calls to the current watcher
   bool registered_ = false;
   bool host_registered_ = false;
+  bool answered_ = false;
 };
 
 }  // namespace tembrel::platform::gtk_menus

@@ -149,8 +149,8 @@ TEST_F(StatusNotifierBus, HostClicksArriveAsReleasedClicksAndContextMenuAsTheMen
 
 TEST_F(StatusNotifierBus, ShownOnlyWhileAWatcherWithAHostHoldsTheItemAndRegistersAgainAfterARestart) {
   StatusNotifierItem item(item_bus_, {"main-tray", "Tembrel Lite", "Tembrel Lite", ""}, nullptr, callbacks_);
-  pump_pending();
-  EXPECT_FALSE(item.shown()) << "no watcher yet";
+  ASSERT_TRUE(pump_until([&] { return !shown_changes_.empty(); })) << "no watcher is an answer too";
+  EXPECT_FALSE(item.shown());
   const std::string unique_name = g_dbus_connection_get_unique_name(item_bus_);
   {
     FakeWatcher watcher(watcher_bus_, false);
@@ -171,7 +171,7 @@ TEST_F(StatusNotifierBus, ShownOnlyWhileAWatcherWithAHostHoldsTheItemAndRegister
   FakeWatcher restarted(watcher_bus_, true);
   ASSERT_TRUE(pump_until([&] { return item.shown(); }));
   EXPECT_EQ(restarted.registered, std::vector<std::string>{unique_name});
-  EXPECT_EQ(shown_changes_, (std::vector<bool>{true, false, true, false, true}));
+  EXPECT_EQ(shown_changes_, (std::vector<bool>{false, true, false, true, false, true}));
 }
 
 }  // namespace

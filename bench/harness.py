@@ -272,7 +272,10 @@ class Bench:
                 argv += ["--paint-report", self.server_url + "/painted"]
             s = Subject("baseline", argv)
         elif kind == "app":
-            s = Subject("app", [app or self.args.app])
+            # No session bus: on the desktop's bus the app would hand over to a copy already
+            # running there, and the runs of the bench would hand over to one another.
+            s = Subject("app", [app or self.args.app],
+                        env={"DBUS_SESSION_BUS_ADDRESS": f"unix:path={self.work}/no-session-bus"})
         elif kind == "chromium":
             profile = tempfile.mkdtemp(prefix="chromium-profile-", dir=self.work)
             argv = [

@@ -14,18 +14,18 @@ run_packages=(
   # build
   g++ cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev
-  nlohmann-json3-dev libbrotli-dev zlib1g-dev
+  nlohmann-json3-dev libbrotli-dev zlib1g-dev libdbusmenu-gtk3-dev
   # running: the system browser for links that leave the console, the Chinese menu texts
   xdg-utils fonts-noto-cjk
   # running without a display: virtual display, window manager, screenshot
-  xvfb xauth openbox xdotool imagemagick
+  xvfb xauth openbox xdotool imagemagick dbus-daemon
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
   pngcheck icnsutils
-  python3
+  python3 python3-gi
   # end-to-end tests: tray host, window inspection, session bus, network namespace
   trayer x11-utils dbus-x11 iproute2
   # page tests

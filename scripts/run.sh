@@ -42,6 +42,13 @@ export DISPLAY=":$number"
 echo "no display: running on the virtual display $DISPLAY"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
+# A session bus of its own: on the machine's bus the program would find a running copy (a
+# developer's, another run's) and hand over to it instead of starting.
+dbus-daemon --session --nofork --address="unix:path=$work/bus" --print-address=1 >"$work/bus.address" 2>"$work/bus.log" &
+pids+=($!)
+for _ in $(seq 1 50); do [ -s "$work/bus.address" ] && break; sleep 0.1; done
+[ -s "$work/bus.address" ] || { echo "the session bus did not start:" >&2; cat "$work/bus.log" >&2; exit 1; }
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 
 "$app" &
 app_pid=$!

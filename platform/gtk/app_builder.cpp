@@ -61,9 +61,15 @@ Result<std::shared_ptr<GtkApp>> AppBuilder::build(context::AppContext context) &
     return fail(std::string("cannot open display: ") + (display ? display : ""));
   }
   gdk_set_program_class(context.configuration.identifier.c_str());  // initialising set its own
+  auto instance = std::make_unique<SingleInstance>(context.configuration.identifier);
+  if (instance->secondary()) {
+    instance->hand_over();
+    std::exit(0);
+  }
   auto app = std::make_shared<GtkApp>(std::move(context), std::move(handlers_), std::move(invoke_key_),
                                       std::move(plugins_));
   app->state() = std::move(state_);
+  app->adopt_instance(std::move(instance));
   return app;
 }
 

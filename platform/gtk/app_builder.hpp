@@ -33,7 +33,9 @@ class AppBuilder {
   AppBuilder& on_window_event(WindowEventHandler handler);
   AppBuilder& invoke_handler(CommandHandler handler);
 
-  // Fatal off the main thread. An error when GTK cannot start (no display).
+  // Fatal off the main thread. An error when GTK cannot start (no display). While another
+  // start of the application runs in this session, it is asked to show its windows and this
+  // process ends here with status 0.
   Result<std::shared_ptr<GtkApp>> build(context::AppContext context) &&;
 
  private:

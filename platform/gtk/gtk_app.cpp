@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_app.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/bridge/app_scheme.hpp"
@@ -32,6 +33,7 @@ GtkApp::~GtkApp() {
   release_tab_process_seed();
   tray_icons_.clear();
   windows_.clear();
+  instance_.reset();
 }
 
 std::shared_ptr<Window> GtkApp::get_window(std::string_view label) {
@@ -120,12 +122,32 @@ std::optional<Image> GtkApp::default_window_icon() const {
 
 Result<std::shared_ptr<TrayIcon>> GtkApp::build_tray_icon(TrayIconBuilder builder) {
   MenuEventHandler on_menu_event = builder.on_menu_event;
-  auto icon = gtk_menus::GtkTrayIcon::build(std::static_pointer_cast<App>(shared_from_this()),
-                                            std::move(builder), menu_callbacks());
+  auto icon =
+      gtk_menus::GtkTrayIcon::build(std::static_pointer_cast<App>(shared_from_this()), std::move(builder),
+                                    menu_callbacks(), instance_ ? instance_->session_bus() : nullptr);
   if (!icon) return std::unexpected(icon.error());
   if (on_menu_event) handlers_.menu_event.push_back(std::move(on_menu_event));
   tray_icons_.push_back(*icon);
   return std::shared_ptr<TrayIcon>(*icon);
+}
+
+void GtkApp::adopt_instance(std::unique_ptr<SingleInstance> instance) {
+  instance_ = std::move(instance);
+  if (!instance_) return;
+  std::weak_ptr<App> weak = weak_from_this();
+  instance_->on_activate([weak] {
+    auto app = std::static_pointer_cast<GtkApp>(weak.lock());
+    if (!app) return;
+    const auto windows = app->windows_;  // showing may run handlers that change the list
+    for (const auto& window : windows) {
+      (void)window->show();
+      (void)window->set_focus();
+    }
+  });
+}
+
+bool GtkApp::tray_icon_shown() const {
+  return std::ranges::any_of(tray_icons_, [](const auto& icon) { return icon->shown(); });
 }
 
 void GtkApp::request_exit(int code) {

@@ -11,6 +11,7 @@
 #include "context/app_context.hpp"
 #include "platform/app.hpp"
 #include "platform/gtk/gtk_window.hpp"
+#include "platform/gtk/single_instance.hpp"
 #include "platform/gtk_menus/status_icon.hpp"
 #include "platform/invoke.hpp"
 #include "platform/webview.hpp"
@@ -55,6 +56,14 @@ class GtkApp final : public App {
   // Only to the web views whose label, or whose window's label, is `target`.
   Status emit_to(std::string_view target, const EventName& event, std::string_view payload_json);
 
+  // Keeps the session's claim for the life of the application; a later start of the program
+  // brings the windows forward as "show, then focus" does. The bus it holds carries the
+  // status-bar icons.
+  void adopt_instance(std::unique_ptr<SingleInstance> instance);
+  // Whether a tray shows any of the status-bar icons now. A hidden window can come back only
+  // through one.
+  bool tray_icon_shown() const;
+
   // Called once the loop runs: makes the configured windows, then runs the setup hook.
   void on_ready();
   int exit_code() const { return exit_code_; }
@@ -88,6 +97,7 @@ class GtkApp final : public App {
   std::vector<std::shared_ptr<GtkShellWindow>> windows_;
   MenuHandle app_menu_;
   std::vector<std::shared_ptr<gtk_menus::GtkTrayIcon>> tray_icons_;
+  std::unique_ptr<SingleInstance> instance_;  // declared after the icons: they use its bus
   int exit_code_ = 0;
   bool exiting_ = false;
 };

@@ -126,6 +126,13 @@ Status GtkShellWindow::show() {
 Status GtkShellWindow::hide() {
   if (!window_) return destroyed_error();
   shown_or_hidden_ = true;
+  // Only a status-bar icon brings a hidden window back; with none in a tray, the window goes
+  // to the task bar instead, from where the user can still reach it.
+  auto app = app_.lock();
+  if (app && !app->tray_icon_shown()) {
+    gtk_window_iconify(window_);
+    return {};
+  }
   gtk_widget_hide(GTK_WIDGET(window_));
   return {};
 }

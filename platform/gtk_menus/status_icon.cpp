@@ -91,7 +91,8 @@ GtkTrayIcon::GtkTrayIcon(Passkey, std::weak_ptr<App> app, std::string id, bool m
       on_event_(std::move(on_event)) {}
 
 Result<std::shared_ptr<GtkTrayIcon>> GtkTrayIcon::build(std::weak_ptr<App> app, TrayIconBuilder builder,
-                                                        MenuCallbacks menu_callbacks) {
+                                                        MenuCallbacks menu_callbacks,
+                                                        GDBusConnection* session_bus) {
   GObjectPtr<GdkPixbuf> pixbuf;
   if (builder.icon) {
     auto made = pixbuf_from_image(*builder.icon);
@@ -110,11 +111,53 @@ Result<std::shared_ptr<GtkTrayIcon>> GtkTrayIcon::build(std::weak_ptr<App> app, 
   // The handlers get a raw pointer: the destructor disconnects them before the icon goes.
   g_signal_connect(status_icon, "button-press-event", G_CALLBACK(on_button_event), icon.get());
   g_signal_connect(status_icon, "button-release-event", G_CALLBACK(on_button_event), icon.get());
-  gtk_status_icon_set_visible(status_icon, TRUE);
+  // With a bus, the XEmbed icon waits to hear whether a watcher is there, so that a desktop
+  // with both never shows the icon twice.
+  gtk_status_icon_set_visible(status_icon, session_bus ? FALSE : TRUE);
+  if (session_bus) icon->start_bus_item(session_bus, builder, pixbuf.get());
   return icon;
 }
 
+void GtkTrayIcon::start_bus_item(GDBusConnection* bus, const TrayIconBuilder& builder, GdkPixbuf* pixbuf) {
+  if (menu_) dbus_menu_ = std::make_unique<DbusMenu>(menu_.get());
+  StatusNotifierIdentity identity;
+  identity.id = builder.id;
+  identity.tooltip = builder.tooltip.value_or("");
+  // Hosts list items by their title; an icon without one goes by its tooltip.
+  identity.title = builder.title.value_or(identity.tooltip);
+  if (dbus_menu_) identity.menu_path = dbus_menu_->path();
+  StatusNotifierCallbacks callbacks;
+  // The item lives inside this icon and goes first, so the raw pointer outlives every call.
+  callbacks.on_click = [this](const TrayIconEvent& event) { deliver(event); };
+  // The host's request carries no GDK event to anchor the pop-up to, which the newer pop-up
+  // calls need; the older one opens the menu at the pointer, where the user clicked.
+  callbacks.on_context_menu = [this] {
+    if (menu_)
+      gtk_menu_popup(GTK_MENU(menu_.get()), nullptr, nullptr, nullptr, nullptr, 0,
+                     gtk_get_current_event_time());
+  };
+  // The XEmbed icon stands in whenever no host shows the bus item.
+  callbacks.on_shown_changed = [this](bool bus_item_shown) {
+    gtk_status_icon_set_visible(status_icon_.get(), bus_item_shown ? FALSE : TRUE);
+  };
+  bus_item_ = std::make_unique<StatusNotifierItem>(bus, std::move(identity), pixbuf, std::move(callbacks));
+}
+
+bool GtkTrayIcon::shown() const {
+  if (bus_item_ && bus_item_->shown()) return true;
+  return status_icon_ && gtk_status_icon_get_visible(status_icon_.get()) &&
+         gtk_status_icon_is_embedded(status_icon_.get());
+}
+
+void GtkTrayIcon::deliver(const TrayIconEvent& event) {
+  if (!on_event_) return;
+  post_to_loop([weak = weak_from_this(), event] {
+    if (const auto icon = weak.lock()) icon->on_event_(icon, event);
+  });
+}
+
 GtkTrayIcon::~GtkTrayIcon() {
+  bus_item_.reset();  // its callbacks reach into the members below
   if (status_icon_) {
     g_signal_handlers_disconnect_by_data(status_icon_.get(), this);
     gtk_status_icon_set_visible(status_icon_.get(), FALSE);
@@ -125,12 +168,7 @@ gboolean GtkTrayIcon::on_button_event(GtkStatusIcon*, GdkEventButton* event, gpo
   auto* self = static_cast<GtkTrayIcon*>(data);
   if (self->menu_ && opens_menu(event->type, event->button, self->menu_on_left_click_))
     gtk_menu_popup_at_pointer(GTK_MENU(self->menu_.get()), reinterpret_cast<GdkEvent*>(event));
-  if (const auto tray_event = tray_event_from_button(event->type, event->button);
-      tray_event && self->on_event_) {
-    post_to_loop([weak = self->weak_from_this(), tray_event = *tray_event] {
-      if (const auto icon = weak.lock()) icon->on_event_(icon, tray_event);
-    });
-  }
+  if (const auto tray_event = tray_event_from_button(event->type, event->button)) self->deliver(*tray_event);
   // Handled: GtkStatusIcon's own activate and popup-menu signals are not wanted on top.
   return TRUE;
 }

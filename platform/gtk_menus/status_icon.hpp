@@ -1,6 +1,8 @@
 #pragma once
-// The status-bar icon on GTK: a GtkStatusIcon in the system tray with the builder's icon,
-// tooltip and pop-up menu, whose button presses and releases become the icon's click events.
+// The status-bar icon on GTK, with the builder's icon, tooltip and pop-up menu. Where the
+// session bus has a status-notifier watcher the icon is an item on the bus, its menu exported
+// beside it and the host's clicks its click events; elsewhere it is a GtkStatusIcon in an XEmbed
+// tray, whose button presses and releases become the click events.
 
 #include <gtk/gtk.h>
 
@@ -9,8 +11,10 @@
 #include <string>
 
 #include "platform/app.hpp"
+#include "platform/gtk_menus/dbus_menu.hpp"
 #include "platform/gtk_menus/gobject_ptr.hpp"
 #include "platform/gtk_menus/menu_widgets.hpp"
+#include "platform/gtk_menus/status_notifier_item.hpp"
 #include "platform/result.hpp"
 #include "platform/tray.hpp"
 
@@ -34,9 +38,10 @@ class GtkTrayIcon final : public TrayIcon, public std::enable_shared_from_this<G
   // Makes the icon visible in the tray. `menu_callbacks` receive the activations of the
   // builder's menu; the builder's own menu-event handler is not called from here (the App adds
   // it to its application-wide list). Click events go to the builder's click handler, from the
-  // main loop, and only while the icon lives.
+  // main loop, and only while the icon lives. Without `session_bus` only the XEmbed icon is made.
   static Result<std::shared_ptr<GtkTrayIcon>> build(std::weak_ptr<App> app, TrayIconBuilder builder,
-                                                    MenuCallbacks menu_callbacks);
+                                                    MenuCallbacks menu_callbacks,
+                                                    GDBusConnection* session_bus = nullptr);
   ~GtkTrayIcon() override;
 
   const std::string& id() const override { return id_; }
@@ -44,6 +49,8 @@ class GtkTrayIcon final : public TrayIcon, public std::enable_shared_from_this<G
 
   GtkStatusIcon* status_icon() const { return status_icon_.get(); }
   GtkWidget* menu() const { return menu_.get(); }  // null without a menu
+  // Whether a tray shows the icon now: a host of the bus item, or an XEmbed tray.
+  bool shown() const;
 
  private:
   struct Passkey {};
@@ -54,6 +61,8 @@ class GtkTrayIcon final : public TrayIcon, public std::enable_shared_from_this<G
 
  private:
   static gboolean on_button_event(GtkStatusIcon* icon, GdkEventButton* event, gpointer self);
+  void deliver(const TrayIconEvent& event);
+  void start_bus_item(GDBusConnection* bus, const TrayIconBuilder& builder, GdkPixbuf* pixbuf);
 
   std::weak_ptr<App> app_;  // the App keeps its icons, so a strong one would be a cycle
   std::string id_;
@@ -61,6 +70,9 @@ class GtkTrayIcon final : public TrayIcon, public std::enable_shared_from_this<G
   TrayIconEventHandler on_event_;
   GObjectPtr<GtkStatusIcon> status_icon_;
   WidgetPtr menu_;
+  // Declared after the menu they export, so that they go before it.
+  std::unique_ptr<DbusMenu> dbus_menu_;
+  std::unique_ptr<StatusNotifierItem> bus_item_;
 };
 
 }  // namespace tembrel::platform::gtk_menus

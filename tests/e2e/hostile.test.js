@@ -64,7 +64,8 @@ test('10,000 calls with a wrong key, no key, malformed JSON or oversized argumen
       '{"cmd":"new_tab","callback":-1}', '{"cmd":"new_tab","callback":1.5}', '{"cmd":"x","callback":1,"bytes":[256]}',
       '{"cmd":"x","callback":1,"bytes":"abc"}', '\\ud800', '[' .repeat(5000), '{"cmd":"new_tab","callback":1,}'];
     for (let i = 0; i < 2500; i++) post(malformed[i % malformed.length]);
-    // Through the page script, so with the key: refused by the permission check, however large.
+    // Through the page script, so with the key: refused by the permission check; the huge ones
+    // are refused by the page script's size limit before they are sent.
     const big = 'x'.repeat(4096);
     const huge = 'y'.repeat(4 * 1024 * 1024);
     const calls = [];
@@ -74,13 +75,14 @@ test('10,000 calls with a wrong key, no key, malformed JSON or oversized argumen
         ['new_tab', { extra: [text, text] }], ['plugin:window|start_dragging', { label: text }]][i % 4];
       calls.push(window.__SHELL__.core.invoke(command, args).then(
         () => 'answered: ' + command,
-        (error) => error === 'Command ' + command + ' not allowed by ACL' ? 'refused' : 'wrong text: ' + error));
+        (error) => (error === 'Command ' + command + ' not allowed by ACL' ? 'refused'
+          : error === 'the message is larger than 1048576 bytes' ? 'too large' : 'wrong text: ' + error)));
     }
     const outcomes = {};
     for (const outcome of await Promise.all(calls)) outcomes[outcome] = (outcomes[outcome] || 0) + 1;
     return outcomes;`, 'visible', 120000);
   assert.ok(task.ok, task.error);
-  assert.deepEqual(task.result, { refused: 2500 });
+  assert.deepEqual(task.result, { refused: 2490, 'too large': 10 });
 
   // Still responsive: the tab bar opens a tab at once, though the bridge has just been flooded.
   const opened = await opensTabWithin(1000, 1);

@@ -55,10 +55,11 @@ test('a screenshot of the bar shows the first tab as the active one', async () =
   assert.ok(near(shot.pixel(600, file.bar.top + 300), consoleBackground), 'the console page fills the view');
 });
 
-test('the close button hides the window and the application keeps running', async () => {
+// No tray here, so no icon could bring a hidden window back: the window is minimised instead.
+test('the close button minimises the window when there is no tray, and the application keeps running', async () => {
   const { window } = file;
   x11.key(file.session.display, window, 'alt+F4');
-  await waitFor('the window to hide', () => x11.findWindow(file.session.display, '^Tembrel$') === undefined);
+  await waitFor('the window to be minimised', () => x11.wmState(file.session.display, window) === 'Iconic');
   await sleep(500);
   assert.equal(file.session.app.exited, false);
 });

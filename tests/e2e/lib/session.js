@@ -1,7 +1,8 @@
 'use strict';
 // One end-to-end session: a private X display with a window manager (and a tray host when
-// asked), the console server on loopback, and the application built for these tests. Every
-// process started here is ended by stop(), in reverse order.
+// asked), a session bus of its own, the console server on loopback, and the application built
+// for these tests. Every process started here is ended by stop(), in reverse order. The bus keeps
+// the application of one session from finding, and handing over to, that of another.
 
 const { afterEach } = require('node:test');
 const assert = require('node:assert/strict');
@@ -98,6 +99,7 @@ class Session {
     this.processes = [];
     this.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tembrel-e2e-'));
     this.display = null;
+    this.bus = null;
     this.app = null;
     this.openerLog = path.join(this.dir, 'opened.txt');
   }
@@ -124,6 +126,7 @@ class Session {
       NO_AT_BRIDGE: '1',
       GDK_BACKEND: 'x11',
       ...(this.display ? { DISPLAY: this.display } : {}),
+      ...(this.bus ? { DBUS_SESSION_BUS_ADDRESS: this.bus } : {}),
       ...extra,
     };
   }
@@ -147,12 +150,34 @@ class Session {
       xvfb.on('exit', () => reject(new Error('Xvfb ended')));
     });
     this.display = `:${number}`;
+    await this.startBus();
     this.track('openbox', spawn('openbox', [], { env: this.env(), stdio: ['ignore', 'ignore', 'pipe'] }));
     if (tray) {
       const args = ['--edge', 'top', '--align', 'right', '--widthtype', 'request', '--height', '32'];
       this.track('trayer', spawn('trayer', args, { env: this.env(), stdio: ['ignore', 'ignore', 'pipe'] }));
     }
     await sleep(300);
+  }
+
+  async startBus() {
+    const socket = path.join(this.dir, 'bus');
+    const daemon = spawn('dbus-daemon', [
+      `--config-file=${path.join(__dirname, 'session-bus.conf')}`, `--address=unix:path=${socket}`,
+      '--nofork', '--print-address=1',
+    ], { stdio: ['ignore', 'pipe', 'pipe'] });
+    this.track('dbus-daemon', daemon);
+    this.bus = await new Promise((resolve, reject) => {
+      let text = '';
+      const timer = setTimeout(() => reject(new Error('the session bus did not start')), 10000);
+      daemon.stdout.on('data', (chunk) => {
+        text += chunk;
+        if (text.includes('\n')) {
+          clearTimeout(timer);
+          resolve(text.trim());
+        }
+      });
+      daemon.on('exit', () => reject(new Error('the session bus ended')));
+    });
   }
 
   // The port is fixed in the application, so another run on this machine (a developer's beside

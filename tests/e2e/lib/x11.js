@@ -78,4 +78,12 @@ function screenshot(display, window, file) {
   };
 }
 
-module.exports = { findWindow, geometry, click, doubleClick, drag, resize, key, screenshot };
+// The window manager's state of the window (ICCCM WM_STATE): 'Normal', 'Iconic' (minimised) or
+// 'Withdrawn' (hidden; also when the manager has removed the property).
+function wmState(display, window) {
+  const text = run(display, 'xprop', ['-id', window, 'WM_STATE']);
+  const match = /window state: (\w+)/.exec(text);
+  return match ? match[1] : 'Withdrawn';
+}
+
+module.exports = { findWindow, wmState, geometry, click, doubleClick, drag, resize, key, screenshot };

@@ -171,5 +171,27 @@ TEST(GtkTrayIcon, AnEventStillQueuedWhenTheIconGoesIsDropped) {
   EXPECT_TRUE(seen->events.empty());
 }
 
+// With a session bus the icon first asks for a status-notifier watcher: the XEmbed icon stays
+// hidden until the bus answers, and shows when no watcher is there.
+TEST(GtkTrayIcon, WithABusAndNoWatcherTheXEmbedIconShowsOnceTheBusHasAnswered) {
+  GTestDBus* test_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+  g_test_dbus_up(test_bus);
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  {
+    auto seen = std::make_shared<Seen>();
+    auto icon = GtkTrayIcon::build({}, builder(seen), menu_recorder(seen), bus);
+    ASSERT_TRUE(icon);
+    GtkStatusIcon* status = (*icon)->status_icon();
+    EXPECT_FALSE(gtk_status_icon_get_visible(status)) << "not before the bus has answered";
+    EXPECT_TRUE(pump_until([&] { return gtk_status_icon_get_visible(status) == TRUE; }));
+    EXPECT_FALSE((*icon)->shown()) << "no tray has embedded it";
+  }
+  pump_pending();
+  g_object_unref(bus);
+  g_test_dbus_down(test_bus);
+  g_object_unref(test_bus);
+}
+
 }  // namespace
 }  // namespace tembrel::platform::gtk_menus

@@ -6,6 +6,7 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
 const { Session, sleep, waitFor } = require('./lib/session');
 const x11 = require('./lib/x11');
 const { layout, near, COLOURS } = require('./lib/tab_bar');
@@ -32,6 +33,31 @@ function webProcesses(session) {
   const text = execFileSync('ps', ['-o', 'pid=,comm=', '-g', String(session.app.child.pid)], { encoding: 'utf8' });
   return text.split('\n').map((line) => line.trim().split(/\s+/))
     .filter(([, name]) => name && name.startsWith('WebKitWebProces')).map(([pid]) => Number(pid));
+}
+
+// Clock ticks of CPU a process has used, and whether it runs (a zombie has ended).
+function procStat(pid) {
+  const text = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+  return text.slice(text.lastIndexOf(')') + 2).split(' ');
+}
+const cpuTicks = (pid) => Number(procStat(pid)[11]) + Number(procStat(pid)[12]);
+function alive(pid) {
+  try {
+    return procStat(pid)[0] !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+// The web process that burns a whole CPU.
+async function spinningProcess(session) {
+  const pids = webProcesses(session);
+  const before = pids.map(cpuTicks);
+  await sleep(1000);
+  const used = pids.map((pid, i) => cpuTicks(pid) - before[i]);
+  const most = Math.max(...used);
+  assert.ok(most > 50, `a process spins: ${used}`);
+  return pids[used.indexOf(most)];
 }
 
 // Where no page draws, a web view shows white: the error page shows its text.
@@ -84,18 +110,17 @@ const cases = [
       });
       assert.ok(spun.id);
       const start = (await session.waitForReport('the page to spin', (r) => r.kind === 'spinning')).at * 1000;
+      const hung = await spinningProcess(session);
       // Once the hung process is seen, a new tab gets a process of its own: it loads while the
-      // other two wait to be ended, not after.
-      await sleep(3000);
+      // hung one still waits to be ended, not after.
+      await sleep(Math.max(0, start + 3000 - Date.now()));
       const opened = await openTab(session, window, known);
+      assert.ok(alive(hung), 'the new tab loaded beside the hung process');
       const deadline = GRACE_MS + SLACK_MS - (Date.now() - start);
-      const back = [];
       for (const what of ['a tab of the hung process loaded again', 'the other one loaded again']) {
-        const load = await newLoad(session, known, what, Math.max(deadline, 1000));
-        known.add(load.page);
-        back.push(load);
+        known.add((await newLoad(session, known, what, Math.max(deadline, 1000))).page);
       }
-      assert.ok(opened.at < Math.min(...back.map((r) => r.at)), 'the new tab loaded before the hung process ended');
+      assert.equal(alive(hung), false);
       // The tab opened meanwhile was never in the hung process: it answers as it did.
       assert.equal((await session.runInPage('return 7', opened.page, 5000)).result, 7);
       // And a tab opened now works at once.

@@ -16,6 +16,11 @@ void HangWatch::probe_sent(Clock::time_point now) {
   if (!probe_since_) probe_since_ = now;
 }
 
+void HangWatch::sign_of_life(Clock::time_point now) {
+  if (engine_unresponsive_since_) engine_unresponsive_since_ = now;
+  if (probe_since_) probe_since_ = now;
+}
+
 void HangWatch::probe_answered() {
   probe_since_.reset();
   dialog_ = false;

@@ -23,6 +23,9 @@ class HangWatch {
   bool probe_out() const { return probe_since_.has_value(); }
   void probe_sent(Clock::time_point now);
   void probe_answered();
+  // The process is blocked on an answer of ours (a request for a new window), so it runs, even
+  // if it has no time for a probe: a page opening many windows in one go is busy, not hung.
+  void sign_of_life(Clock::time_point now);
   // Until the next probe comes back, the page waits on the user.
   void dialog_shown() { dialog_ = true; }
   bool waiting_on_user() const { return dialog_; }

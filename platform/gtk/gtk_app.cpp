@@ -22,10 +22,10 @@ namespace {
 WebKitWebContext* make_web_context() {
   // Half the machine's memory, within the engine's own cap of 3 GiB (which its thresholds for
   // freeing memory are made for) and above what a busy console needs.
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGESIZE);
-  const long half_mb = pages > 0 && page_size > 0 ? pages / 2 / (1024 * 1024 / page_size) : 3072;
-  const auto limit_mb = static_cast<guint>(std::clamp(half_mb, 512L, 3072L));
+  const long long pages = sysconf(_SC_PHYS_PAGES);
+  const long long page_size = sysconf(_SC_PAGESIZE);
+  const long long half_mb = pages > 0 && page_size > 0 ? pages * page_size / 2 / (1024 * 1024) : 3072;
+  const auto limit_mb = static_cast<guint>(std::clamp(half_mb, 512LL, 3072LL));
   g_autoptr(WebKitMemoryPressureSettings) memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(memory, limit_mb);
   // Past the limit the process is ended; before it, the engine frees what it can.

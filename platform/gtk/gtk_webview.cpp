@@ -225,6 +225,7 @@ gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
 
 GtkWidget* GtkShellWebView::on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
   auto* self = static_cast<GtkShellWebView*>(data);
+  self->note_sign_of_life();
   if (!self->builder_.on_new_window) return nullptr;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   auto url = Url::parse(uri ? uri : "");
@@ -318,6 +319,14 @@ gboolean GtkShellWebView::on_recovery_due(gpointer data) {
   auto keep_alive = self->shared_from_this();
   self->load_recovery_address();
   return G_SOURCE_REMOVE;
+}
+
+void GtkShellWebView::note_sign_of_life() {
+  // The tabs share their process: what shows that it runs counts for every one of them.
+  const auto now = HangWatch::Clock::now();
+  if (auto window = window_.lock()) {
+    for (const auto& webview : window->webviews()) webview->hang_watch_.sign_of_life(now);
+  }
 }
 
 void GtkShellWebView::on_responsive_notify(WebKitWebView* view, GParamSpec*, gpointer data) {

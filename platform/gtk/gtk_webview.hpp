@@ -78,6 +78,8 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
   // The last address this web view showed, or the one it was made with.
   std::string recovery_address() const;
   void load_recovery_address();
+  // The process is blocked on an answer of ours, so it is not hung.
+  void note_sign_of_life();
   void apply_layout();
   // Takes the widget out of its window and drops every handler.
   void release_widget();

@@ -44,6 +44,20 @@ TEST(HangWatch, APageWaitingOnTheUserIsNotHungUntilItsNextAnswer) {
   EXPECT_TRUE(watch.hung(T0 + 11min + HangWatch::GRACE));
 }
 
+TEST(HangWatch, ARequestWaitingOnUsCountsFromItselfNotFromTheProbe) {
+  HangWatch watch;
+  watch.probe_sent(T0);
+  watch.engine_responsive(false, T0);
+  watch.sign_of_life(T0 + 4s);
+  EXPECT_FALSE(watch.hung(T0 + 8s));
+  EXPECT_TRUE(watch.probe_out());  // the probe is still out: no second one is sent
+  EXPECT_TRUE(watch.hung(T0 + 4s + HangWatch::GRACE));
+  // Without anything out, a sign of life starts no measure of its own.
+  HangWatch idle;
+  idle.sign_of_life(T0);
+  EXPECT_FALSE(idle.suspect(T0 + 1h));
+}
+
 TEST(HangWatch, AnEndedProcessForgetsWhatWasMeasured) {
   HangWatch watch;
   watch.probe_sent(T0);

@@ -1,7 +1,8 @@
 #pragma once
 // One web view: a WebKitWebView with its own content manager (so that a message on the command
 // channel tells which web view sent it), the page scripts, its listener table and the page
-// callbacks of its builder.
+// callbacks of its builder. It watches its web process too: a process that ends or hangs is
+// brought back by loading the page's address again.
 
 #include <webkit2/webkit2.h>
 

@@ -164,3 +164,28 @@ for (const { name, run } of cases) {
     }
   });
 }
+
+// Not a failure of the console: the hang watch must tell a page that waits on the user (an alert,
+// a confirm before a form is dropped) from one that spins, though neither answers meanwhile.
+test('a page waiting on an alert past the grace period is left alone and goes on once answered', async () => {
+  const session = new Session();
+  try {
+    const { window, load } = await session.start();
+    const known = new Set([load.page]);
+    const asking = await openTab(session, window, known);
+    await session.request('POST', '/task', {
+      target: asking.page,
+      script: "const say = (kind) => fetch('/report', {method: 'POST', body: JSON.stringify({kind})});" +
+        " await say('asking'); alert('a question'); await say('answered');",
+    });
+    await session.waitForReport('the alert', (r) => r.kind === 'asking');
+    await sleep(GRACE_MS + 3000);
+    assert.equal((await loads(session)).length, 2, 'no tab was loaded again');
+    x11.key(session.display, window, 'Return');
+    // The same page goes on: it was not loaded again meanwhile.
+    await session.waitForReport('the answer', (r) => r.kind === 'answered', 5000);
+    assert.equal((await loads(session)).length, 2);
+  } finally {
+    await session.stop();
+  }
+});

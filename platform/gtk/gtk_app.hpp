@@ -87,7 +87,7 @@ class GtkApp final : public App {
   std::string invoke_key_;
   std::vector<std::string> plugins_;
   std::vector<std::string> page_scripts_;  // prepared with the invoke key
-  WebKitWebContext* web_context_ = nullptr;
+  WebKitWebContext* web_context_ = nullptr;  // owned reference
   std::vector<std::shared_ptr<GtkShellWindow>> windows_;
   MenuHandle app_menu_;
   std::vector<std::shared_ptr<gtk_menus::GtkTrayIcon>> tray_icons_;

@@ -170,10 +170,11 @@ Result<std::shared_ptr<WebView>> GtkShellWindow::add_child(WebViewBuilder builde
     return fail("a web view labelled `" + builder.label + "` already exists");
   const bool focus = builder.focus;
   // The tabs share one web process (each still its own page), which costs about half as much
-  // per tab as a process each; the window's own page keeps a process of its own.
+  // per tab as a process each; the window's own page keeps a process of its own. A new tab
+  // never joins a process that looks hung or has ended: it would be as dead as the others.
   WebKitWebView* related = nullptr;
   for (const auto& open : children_) {
-    if (!open->closed()) {
+    if (open->can_share_process()) {
       related = WEBKIT_WEB_VIEW(open->widget());
       break;
     }

@@ -55,6 +55,11 @@ function resize(display, window, width, height) {
   run(display, 'xdotool', ['windowsize', '--sync', window, String(width), String(height)]);
 }
 
+// Asks the window manager to activate the window, as a task bar does (an iconified one comes back).
+function activate(display, window) {
+  run(display, 'xdotool', ['windowactivate', '--sync', window]);
+}
+
 function key(display, window, keys) {
   run(display, 'xdotool', ['windowactivate', '--sync', window]);
   run(display, 'xdotool', ['key', '--clearmodifiers', keys]);
@@ -78,4 +83,4 @@ function screenshot(display, window, file) {
   };
 }
 
-module.exports = { findWindow, geometry, click, doubleClick, drag, resize, key, screenshot };
+module.exports = { findWindow, geometry, click, doubleClick, drag, resize, activate, key, screenshot };

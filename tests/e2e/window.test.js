@@ -23,7 +23,9 @@ test('the window is 1280 x 860 inside its frame, and its top row is the tab bar'
   const { width, height } = x11.geometry(file.session.display, file.window);
   assert.ok(bar.frame >= 0 && bar.frame <= 10, `a frame of ${bar.frame} px`);
   assert.deepEqual([width - 2 * bar.frame, height - 2 * bar.frame], [1280, 860]);
-  // Nothing between the frame and the bar: no title bar, no menu row.
+  // No title bar from the window manager, and nothing between the window's own frame and the
+  // bar: no title bar, no menu row.
+  assert.deepEqual(x11.frameExtents(file.session.display, file.window), [0, 0, 0, 0]);
   assert.equal(bar.top, bar.frame);
   assert.deepEqual([load.width, load.height], [1280, 820]);
   const image = x11.screenshot(file.session.display, file.window);

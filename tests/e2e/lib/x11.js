@@ -30,6 +30,14 @@ function geometry(display, window) {
   return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
 }
 
+// What the window manager draws around the client area: [left, right, top, bottom].
+function frameExtents(display, window) {
+  const text = run(display, 'xprop', ['-id', window, '_NET_FRAME_EXTENTS']);
+  const match = /=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)/.exec(text);
+  if (!match) throw new Error(`no frame extents: ${text.trim()}`);
+  return match.slice(1).map(Number);
+}
+
 // A click at a point of the window's client area.
 function click(display, window, x, y, button = 1) {
   run(display, 'xdotool', ['mousemove', '--window', window, String(x), String(y), 'click', String(button)]);
@@ -83,4 +91,4 @@ function screenshot(display, window, file) {
   };
 }
 
-module.exports = { findWindow, geometry, click, doubleClick, drag, resize, activate, key, screenshot };
+module.exports = { findWindow, geometry, frameExtents, click, doubleClick, drag, resize, activate, key, screenshot };

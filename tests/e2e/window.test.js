@@ -5,12 +5,14 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
 const { sleep, waitFor } = require('./lib/session');
 const { COLOURS, near } = require('./lib/tab_bar');
 const { sessionForFile } = require('./lib/file_session');
 const x11 = require('./lib/x11');
 
 const file = sessionForFile();
+const run = (args) => execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: file.session.display } });
 
 const pageSize = async (page) => {
   const task = await file.session.runInPage('return [innerWidth, innerHeight];', page);
@@ -47,11 +49,27 @@ test('the window buttons maximise, restore and minimise without taking the focus
   await waitFor('the tab to have the keyboard', focused);
   const before = x11.geometry(display, file.window);
   const maximise = file.bar.button('maximise');
+  // The button's picture, with the pointer away from it, at the button's place from the top left.
+  const icon = (at) => {
+    const away = file.bar.page(600, 300);
+    run(['mousemove', '--window', file.window, String(away.x), String(away.y)]);
+    const image = x11.screenshot(display, file.window);
+    const pixels = [];
+    for (let dy = -6; dy <= 6; dy++) for (let dx = -6; dx <= 6; dx++) pixels.push(image.pixel(at.x + dx, at.y + dy).join());
+    return pixels;
+  };
+  const unmaximised = icon(maximise);
   x11.click(display, file.window, maximise.x, maximise.y);
   await waitFor('the window to be maximised', () => x11.geometry(display, file.window).width === 1600, 5000);
   assert.equal(await focused(), true, 'the tab keeps the keyboard');
+  const frameless = { x: maximise.x - file.bar.frame, y: maximise.y - file.bar.frame };
+  const shown = await waitFor('the button to show the maximised state', () => {
+    const now = icon(frameless);
+    return now.filter((p, i) => p !== unmaximised[i]).length > 5 ? now : undefined;
+  }, 5000);
+  assert.ok(shown);
   // Maximised, the frame is gone: the button sits at the window's very edge.
-  x11.click(display, file.window, maximise.x - file.bar.frame, maximise.y - file.bar.frame);
+  x11.click(display, file.window, frameless.x, frameless.y);
   await waitFor('the window to be restored', () => x11.geometry(display, file.window).width === before.width, 5000);
 
   const minimise = file.bar.button('minimise');
@@ -89,17 +107,24 @@ test('the bar keeps the window from shrinking below its minimum size', async () 
   assert.deepEqual([width, height], file.bar.windowSize(980, 640));
 });
 
-test('dragging the free space of the bar moves the window', async () => {
+test('dragging the free space of the bar, or the button room around the buttons, moves the window', async () => {
   x11.resize(file.session.display, file.window, ...file.bar.windowSize(1280, 860));
   await sleep(300);
-  const before = x11.geometry(file.session.display, file.window);
-  x11.drag(file.session.display, file.window, 1000, file.bar.top + 20, 120, 60);
-  const moved = await waitFor('the window to move', () => {
-    const now = x11.geometry(file.session.display, file.window);
-    return now.x !== before.x || now.y !== before.y ? now : undefined;
-  }, 5000);
-  assert.ok(Math.abs(moved.x - before.x - 120) <= 12, `moved by ${moved.x - before.x} across`);
-  assert.ok(Math.abs(moved.y - before.y - 60) <= 12, `moved by ${moved.y - before.y} down`);
+  const minimise = file.bar.button('minimise');
+  const places = [
+    ['the free space', { x: 1000, y: file.bar.top + 20 }],
+    ['above the minimise button', { x: minimise.x, y: file.bar.top + 4 }],
+  ];
+  for (const [name, { x, y }] of places) {
+    const before = x11.geometry(file.session.display, file.window);
+    x11.drag(file.session.display, file.window, x, y, 120, 60);
+    const moved = await waitFor(`a drag from ${name} to move the window`, () => {
+      const now = x11.geometry(file.session.display, file.window);
+      return now.x !== before.x || now.y !== before.y ? now : undefined;
+    }, 5000);
+    assert.ok(Math.abs(moved.x - before.x - 120) <= 12, `${name}: moved by ${moved.x - before.x} across`);
+    assert.ok(Math.abs(moved.y - before.y - 60) <= 12, `${name}: moved by ${moved.y - before.y} down`);
+  }
 });
 
 test('a double click on the free space of the bar maximises the window and a second one restores it', async () => {

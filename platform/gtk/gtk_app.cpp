@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_app.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +16,28 @@
 #include "platform/scripts/page_scripts.hpp"
 
 namespace tembrel::platform::gtk {
+namespace {
+
+// The application's own web context, so that its web processes carry memory limits: a runaway
+// page is ended (and its tabs loaded again) before it takes the machine.
+WebKitWebContext* make_web_context() {
+  // Half the machine's memory, within the engine's own cap of 3 GiB (which its thresholds for
+  // freeing memory are made for) and above what a busy console needs.
+  const long long pages = sysconf(_SC_PHYS_PAGES);
+  const long long page_size = sysconf(_SC_PAGESIZE);
+  const long long half_mb = pages > 0 && page_size > 0 ? pages * page_size / 2 / (1024 * 1024) : 3072;
+  const auto limit_mb = static_cast<guint>(std::clamp(half_mb, 512LL, 3072LL));
+  g_autoptr(WebKitMemoryPressureSettings) memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, limit_mb);
+  // Past the limit the process is ended; before it, the engine frees what it can.
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  // The default, every 30 seconds, leaves a page time to take gigabytes between two looks.
+  webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
+  return WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+}
+
+}  // namespace
 
 GtkApp::GtkApp(context::AppContext context, AppHandlers handlers, std::string invoke_key,
                std::vector<std::string> plugins)
@@ -25,7 +49,7 @@ GtkApp::GtkApp(context::AppContext context, AppHandlers handlers, std::string in
     page_scripts_.push_back(scripts::with_invoke_key(script, invoke_key_));
   }
   engine_variables_ = apply_engine_environment();  // before any web process is started
-  web_context_ = webkit_web_context_get_default();
+  web_context_ = make_web_context();
   register_asset_scheme(web_context_, context_.assets);
 }
 
@@ -34,6 +58,7 @@ GtkApp::~GtkApp() {
   tray_icons_.clear();
   windows_.clear();
   instance_.reset();
+  g_object_unref(web_context_);
 }
 
 std::shared_ptr<Window> GtkApp::get_window(std::string_view label) {

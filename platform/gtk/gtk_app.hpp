@@ -92,7 +92,7 @@ class GtkApp final : public App {
   std::vector<std::string> plugins_;
   std::vector<std::string> page_scripts_;      // prepared with the invoke key
   std::vector<std::string> engine_variables_;  // set for the web processes only
-  WebKitWebContext* web_context_ = nullptr;
+  WebKitWebContext* web_context_ = nullptr;    // owned reference
   WebKitWebView* tab_process_seed_ = nullptr;
   std::vector<std::shared_ptr<GtkShellWindow>> windows_;
   MenuHandle app_menu_;

@@ -1,19 +1,40 @@
 #include "platform/gtk/gtk_webview.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/bridge/app_scheme.hpp"
 #include "platform/bridge/ipc_message.hpp"
 #include "platform/gtk/command_bridge.hpp"
 #include "platform/gtk/gtk_app.hpp"
 #include "platform/gtk/gtk_window.hpp"
+#include "platform/gtk_menus/loop_post.hpp"
 
 namespace tembrel::platform::gtk {
 namespace {
 
 // The page script posts on this channel; see platform/scripts/global_api.js.
 constexpr const char* MESSAGE_CHANNEL = "shellIpc";
+// How often the hang watch looks at the web process and sends it a probe.
+constexpr guint WATCH_INTERVAL_MS = 1000;
+
+// What a probe's answer needs to find its web view, if that still exists.
+struct Probe {
+  std::weak_ptr<GtkShellWebView> view;
+  unsigned serial = 0;
+};
 
 Status closed_error() {
   return fail("the web view is closed");
+}
+
+// Whether WebKit shows its error page for a failed load: not for one that was cancelled or
+// handed elsewhere, which leave the page as it was.
+bool shows_error_page(const GError* error) {
+  return !g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) &&
+         !g_error_matches(error, WEBKIT_POLICY_ERROR,
+                          WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) &&
+         !g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
 }
 
 std::string address_of(const WebViewUrl& url) {
@@ -72,6 +93,10 @@ void GtkShellWebView::start() {
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_notify), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), this);
+  watch_source_ = g_timeout_add(WATCH_INTERVAL_MS, on_watch_tick, this);
   webkit_web_view_load_uri(view_, address_of(builder_.url).c_str());
 }
 
@@ -127,6 +152,9 @@ Status GtkShellWebView::close() {
 
 void GtkShellWebView::release_widget() {
   if (closed()) return;
+  // Closed by the application: its process ending now is no crash to recover from.
+  if (watch_source_) g_source_remove(std::exchange(watch_source_, 0));
+  if (recovery_source_) g_source_remove(std::exchange(recovery_source_, 0));
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(content_, this);
   webkit_user_content_manager_unregister_script_message_handler(content_, MESSAGE_CHANNEL);
@@ -187,6 +215,19 @@ gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (self->showing_error_page_ &&
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD) {
+    // The error page is a document of its own (about:blank to a reload): reloading it would show
+    // it again, or hand "about:blank" to the browser. Ask for the address that failed instead.
+    webkit_policy_decision_ignore(decision);
+    std::weak_ptr<GtkShellWebView> weak = self->weak_from_this();
+    gtk_menus::post_to_loop([weak] {
+      if (auto view = weak.lock(); view && !view->closed()) {
+        webkit_web_view_load_uri(view->view_, view->committed_uri_.c_str());
+      }
+    });
+    return TRUE;
+  }
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   // A web view made for one of the app's own pages shows that page and nothing else: no link,
   // drop, script or reload takes it to another address.
@@ -217,6 +258,7 @@ gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
 
 GtkWidget* GtkShellWebView::on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
   auto* self = static_cast<GtkShellWebView*>(data);
+  self->note_sign_of_life();
   if (!self->builder_.on_new_window) return nullptr;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   auto url = Url::parse(uri ? uri : "");
@@ -244,6 +286,7 @@ void GtkShellWebView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event
     case WEBKIT_LOAD_COMMITTED: {
       const char* uri = webkit_web_view_get_uri(view);
       self->committed_uri_ = uri ? uri : "";
+      self->showing_error_page_ = std::exchange(self->error_page_expected_, false);
       // The new page has none of the old page's listeners.
       self->listeners_.clear();
       self->report_page_load(PageLoadKind::Started);
@@ -261,10 +304,114 @@ void GtkShellWebView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event
   }
 }
 
-gboolean GtkShellWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
-  static_cast<GtkShellWebView*>(data)->load_failed_ = true;
-  // WebKit's error page would be a load of its own, reported as finished; keep what is shown.
-  return TRUE;
+gboolean GtkShellWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+                                         gpointer data) {
+  // The failed load itself reports no finish. WebKit's error page for the address follows as a
+  // load of its own, reported like any other, so the tab leaves its loading state rather than
+  // stay blank or show the old page as if it were current.
+  auto* self = static_cast<GtkShellWebView*>(data);
+  self->load_failed_ = true;
+  self->error_page_expected_ = shows_error_page(error);
+  return FALSE;
+}
+
+bool GtkShellWebView::can_share_process() const {
+  if (closed() || recovery_source_ != 0) return false;
+  return webkit_web_view_get_is_web_process_responsive(view_) &&
+         !hang_watch_.suspect(HangWatch::Clock::now());
+}
+
+std::string GtkShellWebView::recovery_address() const {
+  return committed_uri_.empty() ? address_of(builder_.url) : committed_uri_;
+}
+
+void GtkShellWebView::load_recovery_address() {
+  if (closed()) return;
+  webkit_web_view_load_uri(view_, recovery_address().c_str());
+}
+
+void GtkShellWebView::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                                gpointer data) {
+  // Whatever the reason (a crash, the memory limit, or the hang watch), the page is gone: load
+  // its address again, at once the first time and later after a growing delay.
+  auto* self = static_cast<GtkShellWebView*>(data);
+  auto keep_alive = self->shared_from_this();
+  self->hang_watch_.reset();
+  ++self->probe_serial_;
+  self->listeners_.clear();  // the page that listened is gone
+  self->load_failed_ = false;
+  if (self->recovery_source_) return;
+  const auto delay = self->crash_backoff_.next_delay(CrashBackoff::Clock::now());
+  // Even a reload at once waits for the loop: the engine is still taking the old process down.
+  self->recovery_source_ = g_timeout_add(static_cast<guint>(delay.count()), on_recovery_due, self);
+}
+
+gboolean GtkShellWebView::on_recovery_due(gpointer data) {
+  auto* self = static_cast<GtkShellWebView*>(data);
+  self->recovery_source_ = 0;
+  auto keep_alive = self->shared_from_this();
+  self->load_recovery_address();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkShellWebView::note_sign_of_life() {
+  // The tabs share their process: what shows that it runs counts for every one of them.
+  const auto now = HangWatch::Clock::now();
+  if (auto window = window_.lock()) {
+    for (const auto& webview : window->webviews()) webview->hang_watch_.sign_of_life(now);
+  }
+}
+
+void GtkShellWebView::on_responsive_notify(WebKitWebView* view, GParamSpec*, gpointer data) {
+  static_cast<GtkShellWebView*>(data)->hang_watch_.engine_responsive(
+      webkit_web_view_get_is_web_process_responsive(view), HangWatch::Clock::now());
+}
+
+gboolean GtkShellWebView::on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {
+  // The page waits on the user, which is no hang; WebKit still shows the dialog.
+  static_cast<GtkShellWebView*>(data)->hang_watch_.dialog_shown();
+  return FALSE;
+}
+
+gboolean GtkShellWebView::on_watch_tick(gpointer data) {
+  auto* self = static_cast<GtkShellWebView*>(data);
+  if (self->closed() || self->recovery_source_) return G_SOURCE_CONTINUE;
+  const auto now = HangWatch::Clock::now();
+  if (self->hang_watch_.hung(now)) {
+    // The tabs share their process: a dialog waiting in any of them holds up the others too.
+    auto window = self->window_.lock();
+    const bool waiting = window && std::ranges::any_of(window->webviews(), [](const auto& webview) {
+                           return webview->waiting_on_user();
+                         });
+    if (!waiting) {
+      // Ends the process of every web view that shares it; each one comes back through
+      // "web-process-terminated".
+      auto keep_alive = self->shared_from_this();
+      self->hang_watch_.reset();
+      webkit_web_view_terminate_web_process(self->view_);
+      return G_SOURCE_CONTINUE;
+    }
+  }
+  if (!self->hang_watch_.probe_out()) {
+    self->hang_watch_.probe_sent(now);
+    auto* probe = new Probe{self->weak_from_this(), self->probe_serial_};
+    webkit_web_view_evaluate_javascript(self->view_, "0", -1, nullptr, nullptr, nullptr, on_probe_answered,
+                                        probe);
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+void GtkShellWebView::on_probe_answered(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Probe> probe(static_cast<Probe*>(data));
+  // Any answer, an exception included, shows the process is running scripts again.
+  GError* error = nullptr;
+  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+    g_object_unref(value);
+  }
+  g_clear_error(&error);
+  auto self = probe->view.lock();
+  if (!self || self->closed() || probe->serial != self->probe_serial_) return;
+  self->hang_watch_.probe_answered();
 }
 
 void GtkShellWebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* message,

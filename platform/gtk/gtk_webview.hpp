@@ -1,7 +1,8 @@
 #pragma once
 // One web view: a WebKitWebView with its own content manager (so that a message on the command
 // channel tells which web view sent it), the page scripts, its listener table and the page
-// callbacks of its builder.
+// callbacks of its builder. It watches its web process too: a process that ends or hangs is
+// brought back by loading the page's address again.
 
 #include <webkit2/webkit2.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "platform/bridge/listener_table.hpp"
+#include "platform/crash_backoff.hpp"
+#include "platform/hang_watch.hpp"
 #include "platform/webview.hpp"
 
 namespace tembrel::platform::gtk {
@@ -50,6 +53,11 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
   // other web view shows is remote, whatever its address.
   bool is_local_page() const;
   bridge::ListenerTable& listeners() { return listeners_; }
+  // Whether a new web view may join this one's web process: not one that looks hung, nor one
+  // whose process has ended and is waiting to be loaded again.
+  bool can_share_process() const;
+  // A script dialog of this page is waiting for the user.
+  bool waiting_on_user() const { return hang_watch_.waiting_on_user(); }
   LogicalPosition position() const { return position_; }
   LogicalSize size() const { return size_; }
   // The window's own web view is not placed by position; its children are.
@@ -64,6 +72,18 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
                                  gpointer self);
   static void on_script_message(WebKitUserContentManager* manager, WebKitJavascriptResult* message,
                                 gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                        gpointer self);
+  static void on_responsive_notify(WebKitWebView* view, GParamSpec* spec, gpointer self);
+  static gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
+  static gboolean on_watch_tick(gpointer self);
+  static gboolean on_recovery_due(gpointer self);
+  static void on_probe_answered(GObject* view, GAsyncResult* result, gpointer weak_self);
+  // The last address this web view showed, or the one it was made with.
+  std::string recovery_address() const;
+  void load_recovery_address();
+  // The process is blocked on an answer of ours, so it is not hung.
+  void note_sign_of_life();
   void apply_layout();
   // Takes the widget out of its window and drops every handler.
   void release_widget();
@@ -77,9 +97,16 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
   WebKitWebView* view_ = nullptr;                // owned reference; null once closed
   bridge::ListenerTable listeners_;
   std::string committed_uri_;
-  bool load_failed_ = false;  // since the current load started
+  bool load_failed_ = false;          // since the current load started
+  bool error_page_expected_ = false;  // WebKit is loading its error page for a failed load
+  bool showing_error_page_ = false;   // the page committed last is that error page
   bool placed_ = true;
   bool focus_pending_ = false;  // made with the focus, not yet shown since
+  HangWatch hang_watch_;
+  CrashBackoff crash_backoff_;
+  guint watch_source_ = 0;     // the hang watch's timer
+  guint recovery_source_ = 0;  // a reload after the process ended, not yet due
+  unsigned probe_serial_ = 0;  // an answer from an ended process is not one from the new one
   LogicalPosition position_;
   LogicalSize size_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gtk/gtk_app.hpp"
+#include "platform/gtk/window_buttons.hpp"
 #include "platform/gtk_menus/loop_post.hpp"
 #include "platform/gtk_menus/status_icon.hpp"
 
@@ -41,6 +42,11 @@ GtkShellWindow::GtkShellWindow(std::weak_ptr<GtkApp> app, const context::MainWin
   gtk_window_set_default_size(window_, logical_pixels(config_.width), logical_pixels(config_.height));
   gtk_window_set_resizable(window_, config_.resizable);
   gtk_window_set_decorated(window_, config_.decorations);
+  // The page reaches to the top edge: a title bar widget that is never shown makes GTK draw the
+  // window's frame itself (and its resize edges) and tells the window manager to draw none.
+  const bool overlay_title_bar =
+      config_.decorations && config_.titleBarStyle == context::TitleBarStyle::Overlay;
+  if (overlay_title_bar) gtk_window_set_titlebar(window_, gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
   gtk_window_set_keep_above(window_, config_.alwaysOnTop);
   gtk_window_set_keep_below(window_, config_.alwaysOnBottom);
   gtk_window_set_skip_taskbar_hint(window_, config_.skipTaskbar);
@@ -53,9 +59,7 @@ GtkShellWindow::GtkShellWindow(std::weak_ptr<GtkApp> app, const context::MainWin
   }
   if (config_.maximized) gtk_window_maximize(window_);
   if (config_.fullscreen) gtk_window_fullscreen(window_);
-  apply_size_hints();
 
-  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   overlay_ = gtk_overlay_new();
   gtk_widget_set_hexpand(overlay_, TRUE);
   gtk_widget_set_vexpand(overlay_, TRUE);
@@ -65,8 +69,16 @@ GtkShellWindow::GtkShellWindow(std::weak_ptr<GtkApp> app, const context::MainWin
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), fixed_);
   // Where no child web view lies, the pointer reaches the window's own web view below.
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay_), fixed_, TRUE);
-  gtk_box_pack_end(GTK_BOX(box_), overlay_, TRUE, TRUE, 0);
-  gtk_container_add(GTK_CONTAINER(window_), box_);
+  if (overlay_title_bar) {
+    GtkWidget* buttons = new_window_buttons(window_, {.close = config_.closable,
+                                                      .minimise = config_.minimizable,
+                                                      .maximise = config_.maximizable && config_.resizable});
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), buttons);
+    // Between the buttons lies the page's drag region.
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay_), buttons, TRUE);
+  }
+  gtk_container_add(GTK_CONTAINER(window_), overlay_);
+  apply_size_hints();
 }
 
 GtkShellWindow::~GtkShellWindow() {
@@ -102,7 +114,6 @@ void GtkShellWindow::start(WebViewBuilder own_webview) {
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(overlay_, "size-allocate", G_CALLBACK(on_content_allocate), this);
 
-  gtk_widget_show(box_);
   gtk_widget_show(overlay_);
   gtk_widget_show(fixed_);
   gtk_widget_show(own_->widget());
@@ -148,9 +159,8 @@ Result<PhysicalSize> GtkShellWindow::inner_size() const {
   int width = allocated_width_;
   int height = allocated_height_;
   if (width <= 1 || height <= 1) {
-    // Not laid out yet: the window's size less the menu bar is what the area will get.
+    // Not laid out yet: the content will get the window's size (without its frame).
     gtk_window_get_size(window_, &width, &height);
-    height = std::max(0, height - menu_bar_height_);
   }
   const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
   return PhysicalSize{static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
@@ -170,10 +180,11 @@ Result<std::shared_ptr<WebView>> GtkShellWindow::add_child(WebViewBuilder builde
     return fail("a web view labelled `" + builder.label + "` already exists");
   const bool focus = builder.focus;
   // The tabs share one web process (each still its own page), which costs about half as much
-  // per tab as a process each; the window's own page keeps a process of its own.
+  // per tab as a process each; the window's own page keeps a process of its own. A new tab
+  // never joins a process that looks hung or has ended: it would be as dead as the others.
   WebKitWebView* related = nullptr;
   for (const auto& open : children_) {
-    if (!open->closed()) {
+    if (open->can_share_process()) {
       related = WEBKIT_WEB_VIEW(open->widget());
       break;
     }
@@ -206,38 +217,25 @@ void GtkShellWindow::forget_child(const GtkShellWebView* child) {
 
 void GtkShellWindow::set_menu_bar(std::unique_ptr<gtk_menus::MenuBar> bar) {
   if (!window_) return;
-  const int old_height = menu_bar_height_;
-  menu_bar_ = std::move(bar);  // the old bar's widget leaves the box with it
-  menu_bar_height_ = 0;
-  if (menu_bar_) {
-    GtkWidget* widget = menu_bar_->widget();
-    gtk_box_pack_start(GTK_BOX(box_), widget, FALSE, FALSE, 0);
-    gtk_widget_show_all(widget);
-    int minimum = 0;
-    gtk_widget_get_preferred_height(widget, &minimum, &menu_bar_height_);
-  }
-  // The configured sizes are those of the area with the web views: the bar comes on top.
-  int width = 0;
-  int height = 0;
-  gtk_window_get_size(window_, &width, &height);
-  apply_size_hints();
-  gtk_window_resize(window_, width, std::max(1, height - old_height + menu_bar_height_));
+  menu_bar_ = std::move(bar);  // the old bar's widget leaves the overlay with it
+  if (!menu_bar_) return;
+  // Over the page rather than in a row of its own: the configured sizes stay the content's.
+  GtkWidget* widget = menu_bar_->widget();
+  gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
+  gtk_widget_set_valign(widget, GTK_ALIGN_START);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), widget);
 }
 
 void GtkShellWindow::apply_size_hints() {
+  // The minimum is the content's: as the content's size request, GTK adds the frame it draws
+  // around it (geometry hints would hold for the frame too).
+  gtk_widget_set_size_request(overlay_, config_.minWidth ? logical_pixels(*config_.minWidth) : -1,
+                              config_.minHeight ? logical_pixels(*config_.minHeight) : -1);
+  if (!config_.maxWidth && !config_.maxHeight) return;
   GdkGeometry hints{};
-  int mask = 0;
-  if (config_.minWidth || config_.minHeight) {
-    hints.min_width = logical_pixels(config_.minWidth.value_or(0));
-    hints.min_height = logical_pixels(config_.minHeight.value_or(0)) + menu_bar_height_;
-    mask |= GDK_HINT_MIN_SIZE;
-  }
-  if (config_.maxWidth || config_.maxHeight) {
-    hints.max_width = config_.maxWidth ? logical_pixels(*config_.maxWidth) : G_MAXINT;
-    hints.max_height = config_.maxHeight ? logical_pixels(*config_.maxHeight) + menu_bar_height_ : G_MAXINT;
-    mask |= GDK_HINT_MAX_SIZE;
-  }
-  gtk_window_set_geometry_hints(window_, nullptr, &hints, static_cast<GdkWindowHints>(mask));
+  hints.max_width = config_.maxWidth ? logical_pixels(*config_.maxWidth) : G_MAXINT;
+  hints.max_height = config_.maxHeight ? logical_pixels(*config_.maxHeight) : G_MAXINT;
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MAX_SIZE);
 }
 
 Status GtkShellWindow::start_dragging() {

@@ -1,8 +1,10 @@
 #pragma once
-// One window: a GtkWindow holding, below the menu bar, an overlay whose main child is the
-// window's own web view and whose one overlay child is a GtkFixed on which the child web views
-// are placed. Overlay children take no part in the overlay's size request, so the child web
-// views never raise the window's minimum size.
+// One window: a GtkWindow holding an overlay whose main child is the window's own web view and
+// whose overlay children are, from the bottom, a GtkFixed on which the child web views are
+// placed, the window buttons and the menu bar. Overlay children take no part in the overlay's
+// size request, so the child web views never raise the window's minimum size. With the overlay
+// title bar the window draws its own frame (client-side decorations, no title bar): the own web
+// view reaches to the top edge and the window buttons float over the left end of its page.
 
 #include <gtk/gtk.h>
 
@@ -50,7 +52,7 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
   std::vector<std::shared_ptr<GtkShellWebView>> webviews() const;
   void forget_child(const GtkShellWebView* child);
 
-  // Puts the menu bar above the web views; the area below keeps its size.
+  // Puts the menu bar over the top of the window, hidden until it is asked for.
   void set_menu_bar(std::unique_ptr<gtk_menus::MenuBar> bar);
   Status start_dragging();
   Status toggle_maximize();
@@ -66,14 +68,12 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
   std::string label_;
   context::MainWindowConfig config_;
   GtkWindow* window_ = nullptr;  // null once destroyed
-  GtkWidget* box_ = nullptr;
   GtkWidget* overlay_ = nullptr;
   GtkWidget* fixed_ = nullptr;
   std::unique_ptr<gtk_menus::MenuBar> menu_bar_;
-  int menu_bar_height_ = 0;
   std::shared_ptr<GtkShellWebView> own_;
   std::vector<std::shared_ptr<GtkShellWebView>> children_;
-  int allocated_width_ = 0;  // logical size of the area that holds the web views
+  int allocated_width_ = 0;  // logical size of the window's content
   int allocated_height_ = 0;
   bool shown_or_hidden_ = false;  // by show() or hide()
 };

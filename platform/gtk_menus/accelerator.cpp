@@ -154,4 +154,33 @@ std::string accelerator_text(const Accelerator& accelerator) {
   return named == kNamedKeys.end() ? text : text + std::string(named->name);
 }
 
+namespace {
+
+constexpr auto kChordModifiers =
+    GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK);
+
+bool is_alt(guint keyval) {
+  return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R;
+}
+
+}  // namespace
+
+MenuBarKey MenuBarKeys::press(guint keyval, GdkModifierType state, bool shown) {
+  if (is_alt(keyval)) {
+    // Key repeat sends more presses of the held Alt; another modifier held makes it a chord.
+    alt_alone_ = !(state & kChordModifiers & ~GDK_MOD1_MASK);
+    return MenuBarKey::None;
+  }
+  alt_alone_ = false;
+  if (keyval == GDK_KEY_F10 && !(state & kChordModifiers)) return MenuBarKey::ShowAndOpenFirst;
+  if (keyval == GDK_KEY_Escape && shown) return MenuBarKey::Hide;
+  return MenuBarKey::None;
+}
+
+MenuBarKey MenuBarKeys::release(guint keyval) {
+  if (!is_alt(keyval) || !alt_alone_) return MenuBarKey::None;
+  alt_alone_ = false;
+  return MenuBarKey::Toggle;
+}
+
 }  // namespace tembrel::platform::gtk_menus

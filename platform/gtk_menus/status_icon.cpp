@@ -105,6 +105,9 @@ Result<std::shared_ptr<GtkTrayIcon>> GtkTrayIcon::build(std::weak_ptr<App> app, 
 
   icon->status_icon_.reset(pixbuf ? gtk_status_icon_new_from_pixbuf(pixbuf.get()) : gtk_status_icon_new());
   GtkStatusIcon* status_icon = icon->status_icon_.get();
+  // The class goes on the window the tray embeds, each time it embeds one: an icon that waits
+  // hidden for the bus gets its window only when it is shown.
+  g_signal_connect(status_icon, "notify::embedded", G_CALLBACK(on_embedded), icon.get());
   if (!builder.id.empty()) set_tray_window_class(status_icon, builder.id);
   if (builder.title) gtk_status_icon_set_title(status_icon, builder.title->c_str());
   if (builder.tooltip) gtk_status_icon_set_tooltip_text(status_icon, builder.tooltip->c_str());
@@ -162,6 +165,12 @@ GtkTrayIcon::~GtkTrayIcon() {
     g_signal_handlers_disconnect_by_data(status_icon_.get(), this);
     gtk_status_icon_set_visible(status_icon_.get(), FALSE);
   }
+}
+
+void GtkTrayIcon::on_embedded(GtkStatusIcon* status_icon, GParamSpec*, gpointer data) {
+  auto* self = static_cast<GtkTrayIcon*>(data);
+  if (!self->id_.empty() && gtk_status_icon_is_embedded(status_icon))
+    set_tray_window_class(status_icon, self->id_);
 }
 
 gboolean GtkTrayIcon::on_button_event(GtkStatusIcon*, GdkEventButton* event, gpointer data) {

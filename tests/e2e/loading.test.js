@@ -33,17 +33,16 @@ test('reloading a tab shows the loading line while it loads and takes it away af
   assert.ok(near(after.pixel(file.bar.loadingLine(600).x, file.bar.loadingLine(600).y), COLOURS.barLine));
 });
 
-test('a load that fails after it started keeps the line until a later load finishes', async () => {
+test('a load that fails after it started ends in the error page, which takes the line away', async () => {
   await waitFor('the bar without its loading line', () => !lineShows(x11.screenshot(file.session.display, file.window)));
   await file.session.control({ broken_loads: 1 });
   await file.session.runInPage('setTimeout(() => location.reload(), 50); return true;');
   await waitFor('the loading line', () => lineShows(x11.screenshot(file.session.display, file.window)), 5000, 50);
-  // No finish is reported for the failed load: the line keeps running.
-  await sleep(3000);
-  assert.equal(lineShows(x11.screenshot(file.session.display, file.window)), true);
+  // The failed load reports no finish of its own; the error page that replaces it does.
+  await waitFor('the line to go', () => !lineShows(x11.screenshot(file.session.display, file.window)), 8000);
 
   const loadsBefore = (await file.session.reports()).filter((r) => r.kind === 'load').length;
-  x11.key(file.session.display, file.window, 'ctrl+r');  // the application menu's reload
+  x11.key(file.session.display, file.window, 'ctrl+r');  // the application menu's reload, from the error page
   await waitFor('the page to load again', async () =>
     (await file.session.reports()).filter((r) => r.kind === 'load').length > loadsBefore);
   await waitFor('the line to go', () => !lineShows(x11.screenshot(file.session.display, file.window)), 5000);

@@ -60,9 +60,22 @@ async function drawnRows(session, menu, count, file) {
   }, 5000).catch(rows);
 }
 
+// The menu bar is hidden while the window shows its pages; Alt pressed and released alone
+// shows it over the top of the window. Gives its two titles' ink groups.
+async function revealMenuBar(session, window, bar) {
+  x11.key(session.display, window, 'alt');
+  return waitFor('the menu bar to show', () => {
+    const words = menus.topWords(x11.screenshot(session.display, window), bar);
+    return words.length === 2 ? words : undefined;
+  }, 5000);
+}
+
+const menuBarHidden = (session, window, bar) =>
+  waitFor('the menu bar to hide', () => menus.topWords(x11.screenshot(session.display, window), bar).length > 2, 5000);
+
 // Opens a menu of the menu bar by a click on its title (one of the bar's ink groups).
 async function openBarMenu(session, window, bar, word) {
-  x11.click(session.display, window, Math.floor((word.left + word.right) / 2), Math.floor(bar.top / 2));
+  x11.click(session.display, window, Math.floor((word.left + word.right) / 2), bar.top + 12);
   return waitFor('the menu to open', () => menus.openMenu(session.display, [window]));
 }
 
@@ -82,7 +95,7 @@ describe('menus, keys and the status-bar icon', () => {
   before(async () => {
     session = new Session();
     started = await session.start({ tray: true });
-    bar = layout(x11.geometry(session.display, started.window).height, started.load.height);
+    bar = layout(x11.geometry(session.display, started.window), started.load);
     pages.first = started.load.page;
     await waitFor('the status-bar icon in the tray', () => menus.trayIcon(session.display));
   });
@@ -91,11 +104,36 @@ describe('menus, keys and the status-bar icon', () => {
     await session.stop();
   });
 
+  test('Alt shows the menu bar and Escape or a click elsewhere hides it; F10 opens its first menu', async () => {
+    const { window } = started;
+    assert.ok(menus.topWords(x11.screenshot(session.display, window), bar).length > 2, 'hidden at start');
+    await revealMenuBar(session, window, bar);
+    x11.key(session.display, window, 'Escape');
+    await menuBarHidden(session, window, bar);
+
+    await revealMenuBar(session, window, bar);
+    const spot = bar.page(600, 300);
+    x11.click(session.display, window, spot.x, spot.y);
+    await menuBarHidden(session, window, bar);
+
+    // A chord with Alt is not Alt alone.
+    x11.key(session.display, window, 'alt+y');
+    await sleep(500);
+    assert.ok(menus.topWords(x11.screenshot(session.display, window), bar).length > 2, 'Alt+Y shows nothing');
+
+    x11.key(session.display, window, 'F10');
+    const menu = await waitFor('the first menu to open', () => menus.openMenu(session.display, [window]));
+    assert.equal(menus.topWords(x11.screenshot(session.display, window), bar).length, 2, 'over the shown bar');
+    assert.equal((await drawnRows(session, menu, 5)).length, 5, 'the TembrelLite menu');
+    menus.keys(session.display, 'Escape');
+    await waitFor('the menu to close', () => !menus.openMenu(session.display, [window]));
+    await menuBarHidden(session, window, bar);
+  });
+
   test('the menu bar shows "TembrelLite" and "编辑" with their items, separators and keys', async () => {
     const { window } = started;
-    const picture = x11.screenshot(session.display, window, path.join(session.dir, 'menu-bar.png'));
-    const words = menus.inkGroups(picture, 0, bar.top);
-    assert.equal(words.length, 2, 'two menus in the bar');
+    const words = await revealMenuBar(session, window, bar);
+    x11.screenshot(session.display, window, path.join(session.dir, 'menu-bar.png'));
     assert.ok(words[0].right - words[0].left > words[1].right - words[1].left, '"TembrelLite" before "编辑"');
 
     const expected = [
@@ -103,24 +141,28 @@ describe('menus, keys and the status-bar icon', () => {
       ['text', 'text', 'line', 'text', 'text', 'text', 'text'],
     ];
     for (const [i, word] of words.entries()) {
+      if (i > 0) await revealMenuBar(session, window, bar);
       const menu = await openBarMenu(session, window, bar, word);
       const rows = await drawnRows(session, menu, expected[i].length, `menu-${i + 1}.png`);
       assert.deepEqual(rows.map((r) => r.kind), expected[i]);
       assert.ok(rows.filter((r) => r.kind === 'text').every((r) => r.right), 'every item shows its key');
       menus.keys(session.display, 'Escape');
       await waitFor('the menu to close', () => !menus.openMenu(session.display, [window]));
+      await menuBarHidden(session, window, bar);
     }
   });
 
   test('新建标签页 in the menu and Ctrl+T each open a console tab', async () => {
     const { window } = started;
-    const words = menus.inkGroups(x11.screenshot(session.display, window), 0, bar.top);
+    const words = await revealMenuBar(session, window, bar);
     const menu = await openBarMenu(session, window, bar, words[0]);
     const rows = await drawnRows(session, menu, 5);
     x11.click(session.display, menu, 40, Math.floor((rows[0].top + rows[0].bottom) / 2));
     const second = await theOneNewLoad(session, 1);
     assert.equal(second.visibility, 'visible');
     pages.second = second.page;
+    // The bar went with its menu; the key works without it.
+    await menuBarHidden(session, window, bar);
 
     x11.key(session.display, window, 'ctrl+t');
     const third = await theOneNewLoad(session, 2);
@@ -162,12 +204,13 @@ describe('menus, keys and the status-bar icon', () => {
 
   test('at 980 x 640 every tab has a 980 x 600 view: the web-view area less the bar', async () => {
     const { window } = started;
-    x11.resize(session.display, window, 980, 640);
+    const [width, height] = bar.windowSize(980, 640);
+    x11.resize(session.display, window, width, height);
     const client = await waitFor('the window to take the size', () => {
       const size = x11.geometry(session.display, window);
-      return size.width === 980 ? size : undefined;
+      return size.width === width ? size : undefined;
     });
-    assert.equal(client.height - bar.top, 640, 'the web-view area at its smallest');
+    assert.equal(client.height, height, 'the content at its smallest');
     // A hidden web view is laid out when it shows, so each tab is looked at while it is shown.
     for (const [i, page] of [pages.first, pages.second].entries()) {
       const tab = bar.tab(i);
@@ -183,7 +226,8 @@ describe('menus, keys and the status-bar icon', () => {
 
   test('the close button hides the window; a left press on the icon does nothing, its release shows it', async () => {
     const { window } = started;
-    menus.clickCloseButton(session.display, window);
+    const close = bar.button('close');
+    x11.click(session.display, window, close.x, close.y);
     await waitFor('the window to hide', () => !shown(session));
     const icon = menus.trayIcon(session.display);
     menus.button(session.display, icon, 1, { release: false });
@@ -278,7 +322,7 @@ describe('the 编辑 keys, then Ctrl+Q', () => {
       page,
     );
     // Into the field the way a user gets there: a click on it.
-    const bar = layout(x11.geometry(session.display, window).height, started.load.height);
+    const bar = layout(x11.geometry(session.display, window), started.load);
     const spot = bar.page(...made.result.map(Math.round));
     x11.click(session.display, window, spot.x, spot.y);
     await waitFor('the field to have the focus', async () =>

@@ -35,7 +35,6 @@ test('the first tab runs in the web process started first, ahead of the window, 
 
 test('a screenshot of the bar shows the first tab as the active one', async () => {
   const { window, load } = file;
-  assert.equal(x11.geometry(file.session.display, window).width, 1280);
   // The tab bar draws from get_tabs once its script has run; the first load's line then fades,
   // which a slow start (as under a sanitizer) can still catch; and the console page may report
   // its load before its first frame reaches the screen.

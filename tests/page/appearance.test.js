@@ -172,7 +172,7 @@ describe('the document', () => {
         body: ['DIV#bar', 'SCRIPT'],
         bar: ['lights', 'tabs', 'newtab', 'spacer', 'prog'],
         tab: ['SPAN.spin', 'SPAN.t', 'SPAN.x'],
-        newtabTitle: '新建标签页 (⌘T)',
+        newtabTitle: '新建标签页 (Ctrl+T)',
       });
     });
   });

@@ -360,6 +360,31 @@ describe('tab widths and scrolling', () => {
     });
   });
 
+  test('a vertical wheel over the strip scrolls it sideways, both ways, and stops at the ends', async () => {
+    await withBar(ok(twenty, 'tab-1'), async (page) => {
+      const strip = page.locator('#tabs');
+      const scroll = () => strip.evaluate((e) => e.scrollLeft);
+      const box = await strip.boundingBox();
+      await page.mouse.move(box.x + 300, box.y + 20);
+      const steps = [
+        [0, 300, 300],
+        [0, -120, 180],
+        [0, -1000, 0],
+      ];
+      for (const [dx, dy, expected] of steps) {
+        await page.mouse.wheel(dx, dy);
+        await page.waitForFunction((want) => document.getElementById('tabs').scrollLeft === want, expected, {
+          timeout: 2000,
+        }).catch(() => {});
+        assert.equal(await scroll(), expected, `after a wheel of ${dy}`);
+      }
+      const end = await strip.evaluate((e) => e.scrollWidth - e.clientWidth);
+      await page.mouse.wheel(0, 100000);
+      await page.waitForFunction((want) => document.getElementById('tabs').scrollLeft === want, end).catch(() => {});
+      assert.equal(await scroll(), end);
+    });
+  });
+
   test('a redraw leaves the scroll alone while the active tab is wholly in view', async () => {
     await withBar(ok(twenty, 'tab-1'), async (page) => {
       await page.locator('#tabs').evaluate((e) => (e.scrollLeft = 300));

@@ -14,7 +14,7 @@ function sessionForFile(options = {}) {
     const { window, load } = await state.session.start(options);
     state.window = window;
     state.load = load;
-    state.bar = layout(x11.geometry(state.session.display, window).height, load.height);
+    state.bar = layout(x11.geometry(state.session.display, window), load);
   });
   after(async () => {
     if (state.session) await state.session.stop();

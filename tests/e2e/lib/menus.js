@@ -36,13 +36,6 @@ function button(display, window, which, { press = true, release = true } = {}) {
   xdotool(display, args);
 }
 
-// Clicks the close button of the window's frame: openbox draws it at the right end of the title
-// bar, just above the client area.
-function clickCloseButton(display, window) {
-  const { width } = geometry(display, window);
-  xdotool(display, ['mousemove', '--window', window, String(width - 10), '-10', 'click', '1']);
-}
-
 // Keys to whatever has the keyboard (an open pop-up menu holds it), without activating a window.
 function keys(display, ...names) {
   for (const name of names) xdotool(display, ['key', name]);
@@ -117,22 +110,22 @@ function menuRows(image, { margin = 3, tolerance = 40 } = {}) {
   }));
 }
 
-// Groups of columns between y0 and y1 that hold something besides the background, split where
-// at least `gap` columns in a row hold nothing: the words of a menu bar. Rows drawn across most
-// of the width (the bar's edge) are left out.
-function inkGroups(image, y0, y1, { gap = 10, tolerance = 60 } = {}) {
-  const bg = background(image, 0, y0, image.width, y1);
+// Groups of columns between y0 and y1 (and x0 and x1) that hold something besides the
+// background, split where at least `gap` columns in a row hold nothing: the words of a menu bar.
+// Rows drawn across most of the width (the bar's edge) are left out.
+function inkGroups(image, y0, y1, { gap = 10, tolerance = 60, x0 = 0, x1 = image.width } = {}) {
+  const bg = background(image, x0, y0, x1, y1);
   const inked = (x, y) => distance(image.pixel(x, y), bg) > tolerance;
   const rows = [];
   for (let y = y0; y < y1; y++) {
     let marked = 0;
-    for (let x = 0; x < image.width; x++) if (inked(x, y)) marked++;
-    if (marked > 0 && marked < image.width * 0.6) rows.push(y);
+    for (let x = x0; x < x1; x++) if (inked(x, y)) marked++;
+    if (marked > 0 && marked < (x1 - x0) * 0.6) rows.push(y);
   }
   const groups = [];
   let current = null;
   let empty = 0;
-  for (let x = 0; x < image.width; x++) {
+  for (let x = x0; x < x1; x++) {
     if (rows.some((y) => inked(x, y))) {
       if (current && empty < gap) current.right = x;
       else groups.push((current = { left: x, right: x }));
@@ -144,4 +137,11 @@ function inkGroups(image, y0, y1, { gap = 10, tolerance = 60 } = {}) {
   return groups;
 }
 
-module.exports = { trayIcon, button, clickCloseButton, keys, openMenu, menuRows, inkGroups };
+// The words across the top of the window's content, where the menu bar shows when it is asked
+// for: its two titles while it is shown; the window buttons, the tabs' texts and the new-tab
+// button while it is hidden.
+function topWords(image, bar) {
+  return inkGroups(image, bar.top + 2, bar.top + 24, { x0: bar.left, x1: image.width - bar.left });
+}
+
+module.exports = { trayIcon, button, keys, openMenu, menuRows, inkGroups, topWords };

@@ -30,6 +30,14 @@ function geometry(display, window) {
   return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
 }
 
+// What the window manager draws around the client area: [left, right, top, bottom].
+function frameExtents(display, window) {
+  const text = run(display, 'xprop', ['-id', window, '_NET_FRAME_EXTENTS']);
+  const match = /=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)/.exec(text);
+  if (!match) throw new Error(`no frame extents: ${text.trim()}`);
+  return match.slice(1).map(Number);
+}
+
 // A click at a point of the window's client area.
 function click(display, window, x, y, button = 1) {
   run(display, 'xdotool', ['mousemove', '--window', window, String(x), String(y), 'click', String(button)]);
@@ -53,6 +61,11 @@ function doubleClick(display, window, x, y) {
 
 function resize(display, window, width, height) {
   run(display, 'xdotool', ['windowsize', '--sync', window, String(width), String(height)]);
+}
+
+// Asks the window manager to activate the window, as a task bar does (an iconified one comes back).
+function activate(display, window) {
+  run(display, 'xdotool', ['windowactivate', '--sync', window]);
 }
 
 function key(display, window, keys) {
@@ -86,4 +99,4 @@ function wmState(display, window) {
   return match ? match[1] : 'Withdrawn';
 }
 
-module.exports = { findWindow, wmState, geometry, click, doubleClick, drag, resize, key, screenshot };
+module.exports = { findWindow, wmState, geometry, frameExtents, click, doubleClick, drag, resize, activate, key, screenshot };

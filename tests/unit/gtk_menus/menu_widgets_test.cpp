@@ -156,13 +156,15 @@ TEST_F(MenuBarTest, ActivationReachesTheCallbacksFromTheLoop) {
   EXPECT_EQ(recorded_->kinds, (std::vector<PredefinedItem>{PredefinedItem::Copy, PredefinedItem::Quit}));
 }
 
-TEST_F(MenuBarTest, KeysOfTheShownWindowActivateEnabledItems) {
+// The bar stays hidden while the window shows its pages; its keys must work all the same.
+TEST_F(MenuBarTest, KeysOfTheShownWindowActivateEnabledItemsWhileTheBarIsHidden) {
   make_bar();
   gtk_widget_show_all(window_);
   ASSERT_TRUE(pump_until([&] {
-    GdkWindow* w = gtk_widget_get_window(bar_->widget());
+    GdkWindow* w = gtk_widget_get_window(window_);
     return w && gdk_window_is_viewable(w);
   }));
+  ASSERT_FALSE(gtk_widget_get_visible(bar_->widget()));
   EXPECT_TRUE(gtk_accel_groups_activate(G_OBJECT(window_), GDK_KEY_t, GDK_CONTROL_MASK));
   EXPECT_TRUE(gtk_accel_groups_activate(G_OBJECT(window_), GDK_KEY_z,
                                         GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK)));
@@ -171,6 +173,62 @@ TEST_F(MenuBarTest, KeysOfTheShownWindowActivateEnabledItems) {
   pump_pending();
   EXPECT_EQ(recorded_->ids, std::vector<std::string>{"new-tab"});
   EXPECT_EQ(recorded_->kinds, std::vector<PredefinedItem>{PredefinedItem::Redo});
+}
+
+// Key events as the window gets them: the bar's handlers see them before GTK's own.
+gboolean send_key(GtkWidget* window, GdkEventType type, guint keyval,
+                  GdkModifierType state = GdkModifierType(0)) {
+  GdkEvent* event = gdk_event_new(type);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  event->key.keyval = keyval;
+  event->key.state = state;
+  event->key.time = GDK_CURRENT_TIME;
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(window, type == GDK_KEY_PRESS ? "key-press-event" : "key-release-event", &event->key,
+                        &handled);
+  gdk_event_free(event);
+  return handled;
+}
+
+TEST_F(MenuBarTest, AltAloneShowsTheBarAndEscapeOrAltHidesIt) {
+  make_bar();
+  gtk_widget_show_all(window_);
+  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(window_); }));
+  GtkWidget* bar = bar_->widget();
+
+  send_key(window_, GDK_KEY_PRESS, GDK_KEY_Alt_L);
+  send_key(window_, GDK_KEY_RELEASE, GDK_KEY_Alt_L);
+  EXPECT_TRUE(gtk_widget_get_visible(bar));
+  EXPECT_TRUE(send_key(window_, GDK_KEY_PRESS, GDK_KEY_Escape)) << "Escape hides the bar and goes no further";
+  EXPECT_FALSE(gtk_widget_get_visible(bar));
+  EXPECT_FALSE(send_key(window_, GDK_KEY_PRESS, GDK_KEY_Escape))
+      << "with the bar hidden Escape is the page's";
+
+  send_key(window_, GDK_KEY_PRESS, GDK_KEY_Alt_R);
+  send_key(window_, GDK_KEY_RELEASE, GDK_KEY_Alt_R);
+  EXPECT_TRUE(gtk_widget_get_visible(bar));
+  send_key(window_, GDK_KEY_PRESS, GDK_KEY_Alt_L);
+  send_key(window_, GDK_KEY_RELEASE, GDK_KEY_Alt_L);
+  EXPECT_FALSE(gtk_widget_get_visible(bar)) << "a second Alt hides it again";
+
+  // Alt as part of a chord is not Alt alone.
+  send_key(window_, GDK_KEY_PRESS, GDK_KEY_Alt_L);
+  send_key(window_, GDK_KEY_PRESS, GDK_KEY_F4, GDK_MOD1_MASK);
+  send_key(window_, GDK_KEY_RELEASE, GDK_KEY_Alt_L);
+  send_key(window_, GDK_KEY_PRESS, GDK_KEY_Alt_L, GDK_CONTROL_MASK);
+  send_key(window_, GDK_KEY_RELEASE, GDK_KEY_Alt_L);
+  EXPECT_FALSE(gtk_widget_get_visible(bar));
+}
+
+TEST_F(MenuBarTest, TheBarHidesWhenItsMenuCloses) {
+  make_bar();
+  gtk_widget_show_all(window_);
+  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(window_); }));
+  bar_->reveal();
+  ASSERT_TRUE(gtk_widget_get_visible(bar_->widget()));
+  // What GTK does when a menu of the bar is closed or one of its items is chosen.
+  g_signal_emit_by_name(bar_->widget(), "deactivate");
+  EXPECT_FALSE(gtk_widget_get_visible(bar_->widget()));
 }
 
 TEST_F(MenuBarTest, DroppingTheBarTakesItAndItsKeysOffTheWindow) {

@@ -17,6 +17,8 @@ packages=(
   python3
   # running under a virtual display, end-to-end tests and screenshots
   xvfb xauth openbox trayer xdotool x11-utils imagemagick dbus-x11 iproute2
+  # the web engine's sandbox for web processes, which the application turns on
+  bubblewrap xdg-dbus-proxy
   fonts-noto-cjk
   # page tests
   chromium

@@ -19,6 +19,8 @@ run_packages=(
   xdg-utils fonts-noto-cjk
   # running without a display: virtual display, window manager, screenshot
   xvfb xauth openbox xdotool imagemagick dbus-daemon
+  # the web engine's sandbox for web processes, which the application turns on
+  bubblewrap xdg-dbus-proxy
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev

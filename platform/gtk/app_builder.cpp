@@ -9,6 +9,7 @@
 
 #include "platform/bridge/invoke_key.hpp"
 #include "platform/fatal.hpp"
+#include "platform/gtk/web_sandbox.hpp"
 
 namespace tembrel::platform::gtk {
 namespace {
@@ -66,6 +67,9 @@ Result<std::shared_ptr<GtkApp>> AppBuilder::build(context::AppContext context) &
     instance->hand_over();
     std::exit(0);
   }
+  // Where the web pages' sandbox cannot start, the engine would abort at the first page with a
+  // message about something else; running remote pages without it is no way out either.
+  if (auto sandbox = check_web_sandbox(); !sandbox) return std::unexpected(sandbox.error());
   auto app = std::make_shared<GtkApp>(std::move(context), std::move(handlers_), std::move(invoke_key_),
                                       std::move(plugins_));
   app->state() = std::move(state_);

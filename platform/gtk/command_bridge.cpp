@@ -9,6 +9,7 @@
 #include "platform/bridge/invoke_key.hpp"
 #include "platform/bridge/ipc_message.hpp"
 #include "platform/bridge/platform_commands.hpp"
+#include "platform/bridge/rate_limit.hpp"
 #include "platform/gtk/gtk_app.hpp"
 #include "platform/gtk/gtk_webview.hpp"
 #include "platform/gtk/gtk_window.hpp"
@@ -16,8 +17,22 @@
 namespace tembrel::platform::gtk {
 namespace {
 
-// Page-made texts are logged as JSON strings, so that they cannot forge lines of the log.
+// Page-made texts are logged as JSON strings, so that they cannot forge lines of the log. A page
+// can send refused messages as fast as it likes: a few lines per web view tell the story, and
+// the rest of a burst is left out of the log.
 void log_refused(std::string_view webview, std::string_view command, std::string_view why) {
+  static bridge::LogThrottle throttle(10, std::chrono::seconds(10));
+  switch (throttle.take(webview)) {
+    case bridge::Verdict::Admitted:
+      break;
+    case bridge::Verdict::RefusedFirst:
+      std::fprintf(stderr,
+                   "tembrel-lite: further ignored calls from web view `%.*s` are not logged for now\n",
+                   static_cast<int>(webview.size()), webview.data());
+      return;
+    case bridge::Verdict::Refused:
+      return;
+  }
   const std::string quoted =
       nlohmann::json(std::string(command)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::fprintf(stderr, "tembrel-lite: ignored a call of %s from web view `%.*s`: %.*s\n", quoted.c_str(),

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/bridge/app_scheme.hpp"
 #include "platform/bridge/ipc_message.hpp"
@@ -50,11 +52,16 @@ GtkApp::GtkApp(context::AppContext context, AppHandlers handlers, std::string in
   }
   engine_variables_ = apply_engine_environment();  // before any web process is started
   web_context_ = make_web_context();
+  // Console pages are remote content: their web processes run in the engine's sandbox, which
+  // must be on before the first of them starts (the builder has checked that it can start).
+  webkit_web_context_set_sandbox_enabled(web_context_, TRUE);
   register_asset_scheme(web_context_, context_.assets);
+  g_signal_connect(web_context_, "download-started", G_CALLBACK(on_download_started), this);
 }
 
 GtkApp::~GtkApp() {
   release_tab_process_seed();
+  g_signal_handlers_disconnect_by_data(web_context_, this);
   tray_icons_.clear();
   windows_.clear();
   instance_.reset();
@@ -183,6 +190,7 @@ void GtkApp::request_exit(int code) {
 }
 
 Status GtkApp::start_process(const std::string& program, const std::vector<std::string>& args) {
+  if (auto admitted = admit_page_request(); !admitted) return admitted;
   return spawn_detached(program, args, engine_variables_);
 }
 
@@ -204,6 +212,43 @@ void GtkApp::release_tab_process_seed() {
   if (!tab_process_seed_) return;
   gtk_widget_destroy(GTK_WIDGET(tab_process_seed_));
   g_clear_object(&tab_process_seed_);
+}
+
+PageRequester GtkApp::swap_requester(PageRequester requester) {
+  return std::exchange(requester_, std::move(requester));
+}
+
+Status GtkApp::admit_page_request() {
+  auto webview = requester_.webview.lock();
+  if (!webview || webview->admit_page_request(requester_.user_gesture)) return {};
+  return fail("web view `" + webview->label() + "` asks to open pages elsewhere too often");
+}
+
+void GtkApp::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+  // The application writes no file of the user's: a download, from a link or from a response
+  // that asks to be saved, would write one (or replace one of the same name).
+  webkit_download_cancel(download);
+  auto* self = static_cast<GtkApp*>(data);
+  std::string label = "?";
+  if (WebKitWebView* from = webkit_download_get_web_view(download)) {
+    for (const auto& window : self->windows_) {
+      for (const auto& webview : window->webviews()) {
+        if (webview->widget() == GTK_WIDGET(from)) label = webview->label();
+      }
+    }
+  }
+  switch (self->download_log_.take(label)) {
+    case bridge::Verdict::Admitted:
+      std::fprintf(stderr, "tembrel-lite: refused a download in web view `%s`\n", label.c_str());
+      break;
+    case bridge::Verdict::RefusedFirst:
+      std::fprintf(stderr,
+                   "tembrel-lite: further refused downloads in web view `%s` are not logged for now\n",
+                   label.c_str());
+      break;
+    case bridge::Verdict::Refused:
+      break;
+  }
 }
 
 void GtkApp::on_ready() {

@@ -10,6 +10,7 @@
 
 #include "context/app_context.hpp"
 #include "platform/app.hpp"
+#include "platform/bridge/rate_limit.hpp"
 #include "platform/gtk/gtk_window.hpp"
 #include "platform/gtk/single_instance.hpp"
 #include "platform/gtk_menus/status_icon.hpp"
@@ -24,6 +25,12 @@ struct AppHandlers {
   std::vector<MenuEventHandler> menu_event;
   std::vector<WindowEventHandler> window_event;
   CommandHandler command;
+};
+
+// The web view whose navigation or new-window handler runs, if one does.
+struct PageRequester {
+  std::weak_ptr<GtkShellWebView> webview;
+  bool user_gesture = false;
 };
 
 class GtkApp final : public App {
@@ -75,10 +82,16 @@ class GtkApp final : public App {
   void dispatch_window_event(const std::shared_ptr<GtkShellWindow>& window, const WindowEvent& event);
   void forget_window(const GtkShellWindow* window);
   const context::AppContext& context() const { return context_; }
+  // Sets who asks while a page handler runs; gives back who asked before.
+  PageRequester swap_requester(PageRequester requester);
+  // Whether what a page handler asks for (a process, a web view) may be done now: always
+  // outside a page handler; within one, as far as the asking web view's budget goes.
+  Status admit_page_request();
   // While the setup hook runs: a blank page whose web process the first tab is to share.
   WebKitWebView* tab_process_seed() const { return tab_process_seed_; }
 
  private:
+  static void on_download_started(WebKitWebContext* context, WebKitDownload* download, gpointer self);
   void dispatch_menu_event(const std::string& id);
   void run_predefined(PredefinedItem kind);
   gtk_menus::MenuCallbacks menu_callbacks();
@@ -98,6 +111,8 @@ class GtkApp final : public App {
   MenuHandle app_menu_;
   std::vector<std::shared_ptr<gtk_menus::GtkTrayIcon>> tray_icons_;
   std::unique_ptr<SingleInstance> instance_;  // declared after the icons: they use its bus
+  PageRequester requester_;
+  bridge::LogThrottle download_log_{10, std::chrono::seconds(10)};
   int exit_code_ = 0;
   bool exiting_ = false;
 };

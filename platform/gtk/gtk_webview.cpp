@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_webview.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "platform/bridge/app_scheme.hpp"
@@ -51,6 +52,33 @@ double utf16_length(JSCValue* text) {
   return jsc_value_to_double(length);
 }
 
+// While a web view's navigation or new-window handler runs, what the handler has the
+// application do (start a process, make a web view) is charged to that web view.
+class RequesterScope final {
+ public:
+  RequesterScope(std::shared_ptr<GtkApp> app, PageRequester requester) : app_(std::move(app)) {
+    if (app_) previous_ = app_->swap_requester(std::move(requester));
+  }
+  ~RequesterScope() {
+    if (app_) app_->swap_requester(std::move(previous_));
+  }
+  RequesterScope(const RequesterScope&) = delete;
+  RequesterScope& operator=(const RequesterScope&) = delete;
+
+ private:
+  std::shared_ptr<GtkApp> app_;
+  PageRequester previous_;
+};
+
+// A link followed with the middle button, or with Ctrl or Shift held, is the user asking for it
+// in a window of its own; the engine reports it as an ordinary navigation of the page.
+bool asks_for_new_window(WebKitNavigationAction* action) {
+  if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+    return false;
+  return webkit_navigation_action_get_mouse_button(action) == GDK_BUTTON_MIDDLE ||
+         (webkit_navigation_action_get_modifiers(action) & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0;
+}
+
 }  // namespace
 
 GtkShellWebView::GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShellWindow> window,
@@ -77,6 +105,10 @@ GtkShellWebView::GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShe
   webkit_settings_set_enable_javascript(settings, builder_.javascript);
   if (builder_.devtools) webkit_settings_set_enable_developer_extras(settings, *builder_.devtools);
   if (builder_.user_agent) webkit_settings_set_user_agent(settings, builder_.user_agent->c_str());
+  // No page may take the whole window and screen. The API is switched off rather than its
+  // request refused in "enter-fullscreen": there the page would still be told yes and fill the
+  // tab as if the screen were its own.
+  webkit_settings_set_enable_fullscreen(settings, FALSE);
   gtk_widget_set_can_focus(GTK_WIDGET(view_), TRUE);
   focus_pending_ = builder_.focus;
 }
@@ -97,6 +129,12 @@ void GtkShellWebView::start() {
   g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_notify), this);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), this);
   watch_source_ = g_timeout_add(WATCH_INTERVAL_MS, on_watch_tick, this);
+  g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press_event), this);
+  g_signal_connect(view_, "key-press-event", G_CALLBACK(on_key_press_event), this);
+  // The window's own page is the tab bar: the engine's page menu (Reload among it) has no
+  // place there. Console tabs keep it.
+  if (!placed_) g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
   webkit_web_view_load_uri(view_, address_of(builder_.url).c_str());
 }
 
@@ -208,11 +246,11 @@ void GtkShellWebView::report_page_load(PageLoadKind kind) {
   handler(shared_from_this(), PageLoadEvent{std::move(*url), kind});
 }
 
-gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+gboolean GtkShellWebView::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                            WebKitPolicyDecisionType type, gpointer data) {
   auto* self = static_cast<GtkShellWebView*>(data);
-  // New windows are decided in "create"; responses keep WebKit's own rules.
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  // Responses keep WebKit's own rules.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   if (self->showing_error_page_ &&
@@ -228,6 +266,14 @@ gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
     });
     return TRUE;
   }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || asks_for_new_window(action)) {
+    // The new-window handler decides these as it decides window.open, and the page that asked
+    // stays: left to the engine, a middle click or Ctrl+click takes the asking page there.
+    (void)on_create(view, action, data);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   // A web view made for one of the app's own pages shows that page and nothing else: no link,
   // drop, script or reload takes it to another address.
@@ -248,6 +294,8 @@ gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
   }
   auto keep_alive = self->shared_from_this();
   auto handler = self->builder_.on_navigation;
+  RequesterScope requester(self->app_.lock(),
+                           {keep_alive, webkit_navigation_action_is_user_gesture(action) != 0});
   if (handler(*url)) {
     webkit_policy_decision_use(decision);
   } else {
@@ -270,10 +318,56 @@ GtkWidget* GtkShellWebView::on_create(WebKitWebView* view, WebKitNavigationActio
   });
   auto keep_alive = self->shared_from_this();
   auto handler = self->builder_.on_new_window;
+  RequesterScope requester(self->app_.lock(),
+                           {keep_alive, webkit_navigation_action_is_user_gesture(action) != 0});
   // No web view of ours is handed back whatever the answer: this platform opens no windows for
   // pages, so an allowed request is one the handler has served itself.
   (void)handler(*url, std::move(features));
   return nullptr;
+}
+
+bool GtkShellWebView::admit_page_request(bool user_gesture) {
+  if (user_gesture && input_unanswered_) {
+    // The user's own click or key opens its one page or tab whatever the page did before.
+    input_unanswered_ = false;
+    page_requests_.take_anyway();
+    return true;
+  }
+  switch (page_requests_.take()) {
+    case bridge::Verdict::Admitted:
+      return true;
+    case bridge::Verdict::RefusedFirst:
+      std::fprintf(stderr,
+                   "tembrel-lite: web view `%s` asks to open pages elsewhere faster than 3 in 2 seconds: "
+                   "refused while it goes on\n",
+                   label_.c_str());
+      return false;
+    case bridge::Verdict::Refused:
+      return false;
+  }
+  return false;
+}
+
+gboolean GtkShellWebView::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                          gpointer) {
+  return TRUE;  // no menu
+}
+
+gboolean GtkShellWebView::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+  // Refused in so many words: the engine's defaults differ by kind (pointer lock is granted)
+  // and by version.
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+gboolean GtkShellWebView::on_button_press_event(GtkWidget*, GdkEventButton*, gpointer data) {
+  static_cast<GtkShellWebView*>(data)->input_unanswered_ = true;
+  return FALSE;  // the page gets the press as ever
+}
+
+gboolean GtkShellWebView::on_key_press_event(GtkWidget*, GdkEventKey*, gpointer data) {
+  static_cast<GtkShellWebView*>(data)->input_unanswered_ = true;
+  return FALSE;
 }
 
 void GtkShellWebView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {

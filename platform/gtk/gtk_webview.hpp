@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/bridge/listener_table.hpp"
+#include "platform/bridge/rate_limit.hpp"
 #include "platform/crash_backoff.hpp"
 #include "platform/hang_watch.hpp"
 #include "platform/webview.hpp"
@@ -62,11 +63,20 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
   LogicalSize size() const { return size_; }
   // The window's own web view is not placed by position; its children are.
   void set_placed(bool placed) { placed_ = placed; }
+  // Whether this web view may have one more page opened for it elsewhere (an address handed to
+  // the system browser, a tab for a new-window request). `user_gesture` tells whether the
+  // engine saw the request come from the user's input.
+  bool admit_page_request(bool user_gesture);
 
  private:
   static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
+                                  WebKitHitTestResult* hit, gpointer self);
+  static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer self);
+  static gboolean on_button_press_event(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean on_key_press_event(GtkWidget* widget, GdkEventKey* event, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
                                  gpointer self);
@@ -107,6 +117,10 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
   guint watch_source_ = 0;     // the hang watch's timer
   guint recovery_source_ = 0;  // a reload after the process ended, not yet due
   unsigned probe_serial_ = 0;  // an answer from an ended process is not one from the new one
+  // Pages opened elsewhere for this web view: a page that opens them without end, from
+  // hidden frames or with many window.open calls in one click, must not flood the desktop.
+  bridge::RateLimit page_requests_{3, std::chrono::seconds(2)};
+  bool input_unanswered_ = false;  // a press or key came since the last page opened for it
   LogicalPosition position_;
   LogicalSize size_;
 };

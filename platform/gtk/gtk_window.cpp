@@ -178,6 +178,8 @@ Result<std::shared_ptr<WebView>> GtkShellWindow::add_child(WebViewBuilder builde
   auto app = app_.lock();
   if (app->get_webview(builder.label))
     return fail("a web view labelled `" + builder.label + "` already exists");
+  // A tab made for a page's new-window request counts against that page's budget.
+  if (auto admitted = app->admit_page_request(); !admitted) return std::unexpected(admitted.error());
   const bool focus = builder.focus;
   // The tabs share one web process (each still its own page), which costs about half as much
   // per tab as a process each; the window's own page keeps a process of its own. A new tab

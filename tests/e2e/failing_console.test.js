@@ -157,7 +157,7 @@ for (const { name, run } of cases) {
     const session = new Session();
     try {
       const { window, load } = await session.start();
-      const bar = layout(x11.geometry(session.display, window).height, load.height);
+      const bar = layout(x11.geometry(session.display, window), load);
       await run({ session, window, bar, known: new Set([load.page]) });
     } finally {
       await session.stop();

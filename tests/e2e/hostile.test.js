@@ -20,7 +20,6 @@ const ended = () => (file.session.app.exited
   : 'the application still runs');
 
 const loads = async () => (await file.session.reports()).filter((r) => r.kind === 'load');
-const count = (text, pattern) => (text.match(pattern) || []).length;
 
 // Children of the application that have ended and not been collected.
 function zombies(pid) {
@@ -88,10 +87,10 @@ test('10,000 calls with a wrong key, no key, malformed JSON or oversized argumen
   const opened = await opensTabWithin(1000, 1);
   assert.ok(opened.within, `the new tab took ${opened.seconds.toFixed(2)} s`);
 
-  // Every raw message was looked at and ignored: none opened a tab or was answered.
+  // Every raw message was looked at and ignored: none opened a tab or was answered; the log
+  // tells of the first few and leaves out the rest of the burst.
   const stderr = file.session.app.stderr;
-  assert.equal(count(stderr, /it does not carry the launch's invoke key\n/g), 5000);
-  assert.equal(count(stderr, /^tembrel-lite: ignored a call of /gm), 7500);
+  assert.match(stderr, /further ignored calls from web view `tab-1` are not logged for now\n/);
   assert.equal((await loads()).length, 2, 'only the tab bar opened a tab');
   assert.doesNotMatch(stderr, /0{64}/, 'a key that was sent is not logged');
 });
@@ -112,7 +111,7 @@ test('every plugin command and the four commands of the application are refused 
   assert.equal((await loads()).length, 2, 'new_tab opened nothing');
 });
 
-test('200 windows opened on a foreign host reach the opener once each and leave no zombie', async () => {
+test('200 windows opened on a foreign host in one click: the first three reach the opener, no zombie is left', async () => {
   const before = file.session.openedAddresses().length;
   const addresses = Array.from({ length: 200 }, (_, i) => `http://foreign.invalid/window/${i}?n=${i}`);
   // Pages may open windows only while handling a user's click, so the click is the user's.
@@ -132,11 +131,11 @@ test('200 windows opened on a foreign host reach the opener once each and leave 
   const point = file.bar.page(500, 330);
   x11.click(file.session.display, file.window, point.x, point.y);
 
-  await waitFor('the opener to see 200 addresses', () => file.session.openedAddresses().length - before >= 200, 30000)
+  await waitFor('the opener to see 3 addresses', () => file.session.openedAddresses().length - before >= 3, 30000)
     .catch((error) => assert.fail(`${error.message}: ${file.session.openedAddresses().length - before} seen; ${ended()}`));
-  await sleep(1000);  // anything handed over twice would show by now
+  await sleep(1000);  // anything handed over twice, or past the page's budget, would show by now
   const opened = file.session.openedAddresses().slice(before);
-  assert.deepEqual([...opened].sort(), [...addresses].sort());
+  assert.deepEqual(opened, addresses.slice(0, 3));
 
   const answered = await file.session.runInPage('return window.__openedNull;');
   assert.deepEqual(answered.result, addresses.map(() => true), 'the page gets no window object');

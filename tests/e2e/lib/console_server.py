@@ -4,7 +4,8 @@
 Serves the pages in ../www, records what they report (POST /report) and hands them scripts to
 run (POST /task queues one, the pages poll GET /task). POST /control {"slow_loads": n} makes
 the next n console pages arrive in two parts, two seconds apart, so that a load is seen going on;
-{"broken_loads": n} makes the next n end after their first part, the connection cut.
+{"broken_loads": n} makes the next n end after their first part, the connection cut. A page asked
+for with ?attachment=NAME comes as a download, to be saved under that name.
 """
 import json
 import sys
@@ -71,7 +72,12 @@ class Handler(BaseHTTPRequestHandler):
                     control["slow_loads"] -= 1
                     slow = True
         self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
+        attachment = query.get("attachment", [""])[0]
+        if attachment:
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Disposition", f'attachment; filename="{attachment}"')
+        else:
+            self.send_header("Content-Type", "text/html; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")
         self.end_headers()

@@ -210,7 +210,8 @@ const cases = [
 for (const { name, run, expect, log } of cases) {
   test(name, async () => {
     assert.deepEqual(await run(), expect);
-    if (log) assert.match(file.session.app.stderr, log);
+    // The log line is written as the message is dropped, and may reach us a little after.
+    if (log) await waitFor(`the log line ${log}`, () => log.test(file.session.app.stderr), 5000);
     await everythingAnswers();
   });
 }

@@ -2,11 +2,12 @@
 // top and console web views below it, and nothing else. No menus, no status-bar icon, no command
 // bridge: only a bare script-message echo, so that a page can time the engine's own round trip.
 //
-//   tembrel_bench_baseline --console URL [--views N] [--echo REPORT_URL]
+//   tembrel_bench_baseline --console URL [--views N] [--echo REPORT_URL] [--paint-report URL]
 //
 // --views: how many console web views to hold, opened one after another (the last one shown,
 //          like the active tab).
 // --echo:  the local page times 2,000 echoes once it has loaded and posts the figures there.
+// --paint-report: the local page posts there once its first frame has been drawn.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -27,7 +28,8 @@ constexpr int BAR_HEIGHT = 40;
 struct Options {
   std::string console;
   int views = 1;
-  std::string echo_report;  // empty: no echo run
+  std::string echo_report;   // empty: no echo run
+  std::string paint_report;  // empty: no report
 };
 
 bool parse_options(int argc, char** argv, Options& out) {
@@ -39,6 +41,8 @@ bool parse_options(int argc, char** argv, Options& out) {
       out.views = std::atoi(argv[i + 1]);
     } else if (flag == "--echo") {
       out.echo_report = argv[i + 1];
+    } else if (flag == "--paint-report") {
+      out.paint_report = argv[i + 1];
     } else {
       return false;
     }
@@ -52,6 +56,11 @@ std::string local_page(const Options& options) {
   std::string page =
       "<!doctype html><html><head><meta charset=utf-8><style>html,body{margin:0;height:40px;"
       "overflow:hidden;background:#eef0f3}</style></head><body><div style='height:40px'></div>";
+  if (!options.paint_report.empty()) {
+    // As the application's bench page does: the second frame callback follows the first frame.
+    page += "<script>requestAnimationFrame(() => requestAnimationFrame(() => fetch(\"" +
+            options.paint_report + "\", {method: 'POST', mode: 'no-cors', body: '{}'})));</script>";
+  }
   if (!options.echo_report.empty()) {
     page += std::string("<script>") + PAGE_CLOCK_SCRIPT + "</script>\n<script>\nconst REPORT = \"" +
             options.echo_report + "\";\n" + R"JS(
@@ -121,7 +130,8 @@ int main(int argc, char** argv) {
   using namespace tembrel::bench;
   Options options;
   if (!parse_options(argc, argv, options)) {
-    std::fprintf(stderr, "usage: %s --console URL [--views N] [--echo REPORT_URL]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --console URL [--views N] [--echo REPORT_URL] [--paint-report URL]\n",
+                 argv[0]);
     return 2;
   }
   gtk_init(&argc, &argv);

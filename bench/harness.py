@@ -104,7 +104,7 @@ def make_server(port, recorder):
             length = int(self.headers.get("Content-Length") or 0)
             body = self.rfile.read(length).decode("utf-8", "replace")
             path = self.path.split("?")[0]
-            if path in ("/loaded", "/report"):
+            if path in ("/loaded", "/report", "/painted"):
                 recorder.add(path[1:], body)
                 self.reply(204)
             else:
@@ -263,11 +263,13 @@ class Bench:
         else:
             shutil.rmtree(self.work, ignore_errors=True)
 
-    def subject(self, kind, views=1, echo=False, app=None):
+    def subject(self, kind, views=1, echo=False, app=None, paint=False):
         if kind == "baseline":
             argv = [self.args.baseline, "--console", self.console, "--views", str(views)]
             if echo:
                 argv += ["--echo", self.server_url + "/report"]
+            if paint:
+                argv += ["--paint-report", self.server_url + "/painted"]
             s = Subject("baseline", argv)
         elif kind == "app":
             # No session bus: on the desktop's bus the app would hand over to a copy already
@@ -326,15 +328,32 @@ def bench_startup(b, rounds):
     # program comes first, and files reach the page cache.
     for kind in times:
         b.run(b.subject(kind, app=b.args.app))
+    # The tab bar's first frame, beside the console's load, in runs of their own: the baseline's
+    # local page and the driven tab-bar page report their first frame (the product's page does not).
+    first_paint = {"baseline": [], "app": []}
+    first_load = {"baseline": [], "app": []}
+
+    def painted(subject, since):
+        return b.recorder.wait("painted", since, 1)[0][1] - subject.started
+
     for _ in range(rounds):
         for kind in ("baseline", "app", "chromium"):
             startup, _ = b.run(b.subject(kind, app=b.args.app))
             times[kind].append(startup)
+        for kind in ("baseline", "app"):
+            startup, paint = b.run(b.subject(kind, app=b.args.driven_app, paint=True), measure=painted)
+            first_paint[kind].append(paint)
+            first_load[kind].append(startup)
     for kind, values in times.items():
         print(f"  {kind:9s} median {median(values) * 1000:7.1f} ms  ({', '.join(f'{v * 1000:.0f}' for v in values)})")
+    for kind in ("baseline", "app"):
+        print(f"  {kind:9s} tab bar's first frame {median(first_paint[kind]) * 1000:7.1f} ms, console load "
+              f"{median(first_load[kind]) * 1000:7.1f} ms (same runs; app: the driven build)")
+    print_ratio_line("  tab bar's first frame app / baseline",
+                     [a / c for a, c in zip(first_paint["app"], first_paint["baseline"])])
     vs_baseline = [a / c for a, c in zip(times["app"], times["baseline"])]
     vs_chromium = [a / c for a, c in zip(times["app"], times["chromium"])]
-    print(f"  target: app <= 1.1 x baseline and <= 0.9 x chromium --app")
+    print(f"  target: app <= 0.9 x baseline")
     print_ratio_line("  app / chromium", vs_chromium)
     print_ratio_line("start-up app / baseline", vs_baseline)
 
@@ -377,7 +396,7 @@ def bench_memory(b, rounds, counts, settle):
     print(f"  per extra view ({lo} to {hi}): baseline {base_per:.1f} MiB, app {app_per:.1f} MiB")
     print(f"  fixed cost, app - baseline: median {median(fixed_delta):+.1f} MiB; "
           f"app / chromium --app: {median(pss[('app', lo)]) / median(chromium):.3f}")
-    print(f"  target: fixed cost within 5 MiB of the baseline and <= chromium --app; per extra tab <= 0.7 x baseline")
+    print(f"  target: fixed cost <= 0.95 x chromium --app; per extra tab <= 0.4 x baseline")
     print_ratio_line("memory per extra tab app / baseline", per_tab_ratio)
 
 
@@ -397,7 +416,7 @@ def bench_round_trip(b, rounds):
         p50 = median([row[source][key]["p50"] for row in rows])
         p99 = median([row[source][key]["p99"] for row in rows])
         print(f"  {key:10s} p50 {p50:6.3f}  p99 {p99:6.3f}")
-    print("  target: p99 within 1.5 x the echo")
+    print("  target: switch_tab p99 under one frame (16.7 ms); get_tabs p99 within 1.5 x the echo")
     print_ratio_line("  switch_tab p99 / echo p99", [a["switch_tab"]["p99"] / e["echo"]["p99"] for e, a in rows])
     print_ratio_line("round trip get_tabs p99 / echo p99", [a["get_tabs"]["p99"] / e["echo"]["p99"] for e, a in rows])
 

@@ -11,6 +11,7 @@
 #include "platform/bridge/ipc_message.hpp"
 #include "platform/gtk/asset_scheme.hpp"
 #include "platform/gtk/command_bridge.hpp"
+#include "platform/gtk/engine_environment.hpp"
 #include "platform/gtk/process_launch.hpp"
 #include "platform/gtk_menus/loop_post.hpp"
 #include "platform/gtk_menus/menu_entries.hpp"
@@ -49,6 +50,7 @@ GtkApp::GtkApp(context::AppContext context, AppHandlers handlers, std::string in
   for (std::string_view script : context_.global_api_scripts.scripts) {
     page_scripts_.push_back(scripts::with_invoke_key(script, invoke_key_));
   }
+  engine_variables_ = apply_engine_environment();  // before any web process is started
   web_context_ = make_web_context();
   // Console pages are remote content: their web processes run in the engine's sandbox, which
   // must be on before the first of them starts (the builder has checked that it can start).
@@ -58,6 +60,7 @@ GtkApp::GtkApp(context::AppContext context, AppHandlers handlers, std::string in
 }
 
 GtkApp::~GtkApp() {
+  release_tab_process_seed();
   g_signal_handlers_disconnect_by_data(web_context_, this);
   tray_icons_.clear();
   windows_.clear();
@@ -188,7 +191,27 @@ void GtkApp::request_exit(int code) {
 
 Status GtkApp::start_process(const std::string& program, const std::vector<std::string>& args) {
   if (auto admitted = admit_page_request(); !admitted) return admitted;
-  return spawn_detached(program, args);
+  return spawn_detached(program, args, engine_variables_);
+}
+
+void GtkApp::start_tab_process() {
+  // Launching a web process and getting it to its first page takes longer than making the
+  // window, its menu and its status-bar icon. A blank page made first starts that process while
+  // they are made; the first tab is made related to it and so finds the process ready. The page
+  // has no scripts, no bridge and no widget: nothing can reach it, and it is gone once the setup
+  // hook has run.
+  tab_process_seed_ =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, nullptr));
+  g_object_ref_sink(tab_process_seed_);
+  // A view alone is given its process only when it first loads something.
+  webkit_web_view_load_uri(tab_process_seed_, "about:blank");
+}
+
+void GtkApp::release_tab_process_seed() {
+  // The tabs made from it keep the process alive; with no tab, the process ends with it.
+  if (!tab_process_seed_) return;
+  gtk_widget_destroy(GTK_WIDGET(tab_process_seed_));
+  g_clear_object(&tab_process_seed_);
 }
 
 PageRequester GtkApp::swap_requester(PageRequester requester) {
@@ -230,6 +253,7 @@ void GtkApp::on_download_started(WebKitWebContext*, WebKitDownload* download, gp
 
 void GtkApp::on_ready() {
   auto self = std::static_pointer_cast<GtkApp>(shared_from_this());
+  start_tab_process();
   for (const auto& config : context_.configuration.windows) {
     if (!config.create) continue;
     auto window = std::make_shared<GtkShellWindow>(self, config);
@@ -247,6 +271,7 @@ void GtkApp::on_ready() {
       fatal("Failed to setup app: error encountered during setup hook: " + done.error().message);
     }
   }
+  release_tab_process_seed();
   for (const auto& window : windows_) window->reveal();
 }
 

@@ -87,20 +87,26 @@ class GtkApp final : public App {
   // Whether what a page handler asks for (a process, a web view) may be done now: always
   // outside a page handler; within one, as far as the asking web view's budget goes.
   Status admit_page_request();
+  // While the setup hook runs: a blank page whose web process the first tab is to share.
+  WebKitWebView* tab_process_seed() const { return tab_process_seed_; }
 
  private:
   static void on_download_started(WebKitWebContext* context, WebKitDownload* download, gpointer self);
   void dispatch_menu_event(const std::string& id);
   void run_predefined(PredefinedItem kind);
   gtk_menus::MenuCallbacks menu_callbacks();
+  void start_tab_process();
+  void release_tab_process_seed();
   Status emit_where(std::string_view target, const EventName& event, std::string_view payload_json);
 
   context::AppContext context_;
   AppHandlers handlers_;
   std::string invoke_key_;
   std::vector<std::string> plugins_;
-  std::vector<std::string> page_scripts_;    // prepared with the invoke key
-  WebKitWebContext* web_context_ = nullptr;  // owned reference
+  std::vector<std::string> page_scripts_;      // prepared with the invoke key
+  std::vector<std::string> engine_variables_;  // set for the web processes only
+  WebKitWebContext* web_context_ = nullptr;    // owned reference
+  WebKitWebView* tab_process_seed_ = nullptr;
   std::vector<std::shared_ptr<GtkShellWindow>> windows_;
   MenuHandle app_menu_;
   std::vector<std::shared_ptr<gtk_menus::GtkTrayIcon>> tray_icons_;

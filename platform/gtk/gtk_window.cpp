@@ -191,6 +191,8 @@ Result<std::shared_ptr<WebView>> GtkShellWindow::add_child(WebViewBuilder builde
       break;
     }
   }
+  // The first tab takes the process started ahead for it while the window was being made.
+  if (!related) related = app->tab_process_seed();
   auto child = std::make_shared<GtkShellWebView>(app_, weak_from_this(), std::move(builder), related);
   gtk_fixed_put(GTK_FIXED(fixed_), child->widget(), logical_pixels(position.x), logical_pixels(position.y));
   (void)child->set_position(position);

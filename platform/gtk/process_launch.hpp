@@ -10,6 +10,8 @@
 
 namespace tembrel::platform::gtk {
 
-Status spawn_detached(const std::string& program, const std::vector<std::string>& args);
+// `withheld`: names of variables of this process's environment the program does not get.
+Status spawn_detached(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& withheld = {});
 
 }  // namespace tembrel::platform::gtk

@@ -3,6 +3,7 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const { CONSOLE_ORIGIN, sleep, waitFor } = require('./lib/session');
 const { sessionForFile } = require('./lib/file_session');
 const x11 = require('./lib/x11');
@@ -29,6 +30,10 @@ test('a link to another host goes to the opener and the tab stays', async () => 
   x11.click(file.session.display, file.window, point.x, point.y);
   await waitFor('the opener to be called', () => file.session.openedAddresses().length > 0);
   assert.deepEqual(file.session.openedAddresses(), ['http://other.invalid/page?from=console']);
+  // What the application sets for its web engine alone stays out of the browser it starts.
+  const environment = fs.readFileSync(`${file.session.openerLog}.env`, 'utf8').split('\n');
+  assert.ok(environment.some((line) => line.startsWith('TEMBREL_E2E_OPENER_LOG=')), 'the rest is inherited');
+  assert.ok(!environment.some((line) => line.startsWith('WEBKIT_SKIA_GPU_PAINTING_THREADS=')));
   await stillThere();
 });
 

@@ -10,6 +10,7 @@ const { APP, sleep, waitFor } = require('./lib/session');
 const { sessionForFile } = require('./lib/file_session');
 const x11 = require('./lib/x11');
 const { COLOURS, near } = require('./lib/tab_bar');
+const { webProcesses, threadNames, environment } = require('./lib/processes');
 
 const file = sessionForFile();
 
@@ -19,6 +20,17 @@ test('the first tab loads the console page in a 1280 x 820 view below the bar', 
   assert.deepEqual([load.width, load.height], [1280, 820]);
   assert.equal(load.visibility, 'visible');
   assert.equal(load.shell, 'object', 'the page scripts run in console pages too');
+});
+
+test('the first tab runs in the web process started first, ahead of the window, and none is left over', () => {
+  const processes = webProcesses(file.session.app.child.pid);
+  assert.equal(processes.length, 2, 'one web process for the tab bar and one for the console tabs');
+  // The console's page composites its layers on a thread of its own; the tab bar, drawn without
+  // the GPU, has none.
+  const compositing = processes.map((p) => threadNames(p.pid).some((name) => /Compositor/.test(name)));
+  assert.deepEqual(compositing, [true, false], 'the process started first holds the console page');
+  // The engine settings meant for the web processes reach them.
+  for (const p of processes) assert.equal(environment(p.pid).get('WEBKIT_SKIA_GPU_PAINTING_THREADS'), '0');
 });
 
 test('a screenshot of the bar shows the first tab as the active one', async () => {

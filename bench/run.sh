@@ -22,14 +22,10 @@ build/bench/bench/tembrel_bench_shell --benchmark_min_time=0.2 --benchmark_repet
   2>/dev/null | grep -E '^(Benchmark|-|BM_.*_median)'
 python3 bench/growth.py "$shell_figures"
 
-# On a virtual display of the harness's own, in a session bus of its own, and in a network
-# namespace of its own where one can be made, so that another run on the machine cannot hold
-# the console's fixed port.
-isolate=()
-if command -v ip >/dev/null && unshare --net true 2>/dev/null; then
-  isolate=(unshare --net sh -c 'ip link set lo up && exec "$@"' sh)
-fi
-"${isolate[@]}" dbus-run-session -- python3 bench/harness.py --virtual-display --port "$port" \
+# On a virtual display of the harness's own, in a session bus of its own, and in namespaces of
+# its own where they can be made, so that another run on the machine cannot hold the console's
+# fixed port or its display.
+bash "$root/scripts/isolated.sh" dbus-run-session -- python3 bench/harness.py --virtual-display --port "$port" \
   --baseline "$root/build/bench/bench/tembrel_bench_baseline" \
   --app "$root/build/bench/src/tembrel-lite" \
   --driven-app "$root/build/bench/bench/tembrel-lite-driven" "$@" \

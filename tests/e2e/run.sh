@@ -14,9 +14,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMBREL_BUIL
 cmake --build "$build" --target tembrel-lite
 cd tests/e2e
 tests=(node --test --test-concurrency=1 --test-timeout=420000 ./*.test.js)
-# In a network namespace of its own, where one can be made, the run has the fixed port to itself:
-# neither another developer's run nor a console server left behind by an ended one can hold it.
-if command -v ip >/dev/null && unshare --net true 2>/dev/null; then
-  exec unshare --net sh -c 'ip link set lo up && exec "$@"' sh "${tests[@]}"
-fi
-exec "${tests[@]}"
+# In namespaces of its own, where they can be made, the run has the fixed port and its displays
+# to itself: neither another developer's run nor a console server left behind by an ended one can
+# hold them.
+exec bash "$root/scripts/isolated.sh" "${tests[@]}"

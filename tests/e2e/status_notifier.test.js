@@ -26,9 +26,15 @@ function secondStart(session) {
 }
 
 async function closeWindow(session, window, state) {
-  // Alt+F4 is openbox's key for the close request of the frame's button.
-  x11.key(session.display, window, 'alt+F4');
-  await waitFor(`the window to be ${state}`, () => x11.wmState(session.display, window) === state, 5000);
+  // Alt+F4 is openbox's key for the close request of the frame's button. A slow start (under
+  // the sanitizers) may not have the window managed yet when the first one comes: ask again
+  // until it has taken effect; a second request of a minimised or hidden window changes nothing.
+  await waitFor(`the window to be ${state}`, async () => {
+    if (x11.wmState(session.display, window) === state) return true;
+    x11.key(session.display, window, 'alt+F4');
+    await sleep(1000);
+    return x11.wmState(session.display, window) === state;
+  }, 15000, 0);
   await sleep(300);
   assert.equal(session.app.exited, false, 'the application keeps running');
 }

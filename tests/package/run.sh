@@ -142,8 +142,4 @@ lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 || fail "lintian: $(gre
 ok "lintian reports no error"
 
 window=(bash "$0" --window "$scratch")
-if command -v ip >/dev/null && unshare --net true 2>/dev/null; then
-  unshare --net sh -c 'ip link set lo up && exec "$@"' sh "${window[@]}"
-else
-  "${window[@]}"
-fi
+bash "$root/scripts/isolated.sh" "${window[@]}"

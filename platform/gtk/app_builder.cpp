@@ -9,6 +9,7 @@
 
 #include "platform/bridge/invoke_key.hpp"
 #include "platform/fatal.hpp"
+#include "platform/gtk/engine_environment.hpp"
 #include "platform/gtk/web_sandbox.hpp"
 
 namespace tembrel::platform::gtk {
@@ -53,6 +54,9 @@ AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
 
 Result<std::shared_ptr<GtkApp>> AppBuilder::build(context::AppContext context) && {
   if (!on_main_thread()) fatal("the application must be built on the main thread");
+  // Changing the environment is safe only while no other thread can read it: before GTK and
+  // GDBus start theirs. The engine reads it when it starts its web processes.
+  auto engine_variables = apply_engine_environment();
   // The identifier names the desktop entry; as window class and application id it lets the
   // desktop show that entry's name and icon for the window. WebKit keeps its data under it.
   g_set_prgname(context.configuration.identifier.c_str());
@@ -71,7 +75,7 @@ Result<std::shared_ptr<GtkApp>> AppBuilder::build(context::AppContext context) &
   // message about something else; running remote pages without it is no way out either.
   if (auto sandbox = check_web_sandbox(); !sandbox) return std::unexpected(sandbox.error());
   auto app = std::make_shared<GtkApp>(std::move(context), std::move(handlers_), std::move(invoke_key_),
-                                      std::move(plugins_));
+                                      std::move(plugins_), std::move(engine_variables));
   app->state() = std::move(state_);
   app->adopt_instance(std::move(instance));
   return app;

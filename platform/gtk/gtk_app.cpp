@@ -11,7 +11,6 @@
 #include "platform/bridge/ipc_message.hpp"
 #include "platform/gtk/asset_scheme.hpp"
 #include "platform/gtk/command_bridge.hpp"
-#include "platform/gtk/engine_environment.hpp"
 #include "platform/gtk/process_launch.hpp"
 #include "platform/gtk_menus/loop_post.hpp"
 #include "platform/gtk_menus/menu_entries.hpp"
@@ -42,15 +41,15 @@ WebKitWebContext* make_web_context() {
 }  // namespace
 
 GtkApp::GtkApp(context::AppContext context, AppHandlers handlers, std::string invoke_key,
-               std::vector<std::string> plugins)
+               std::vector<std::string> plugins, std::vector<std::string> engine_variables)
     : context_(std::move(context)),
       handlers_(std::move(handlers)),
       invoke_key_(std::move(invoke_key)),
-      plugins_(std::move(plugins)) {
+      plugins_(std::move(plugins)),
+      engine_variables_(std::move(engine_variables)) {
   for (std::string_view script : context_.global_api_scripts.scripts) {
     page_scripts_.push_back(scripts::with_invoke_key(script, invoke_key_));
   }
-  engine_variables_ = apply_engine_environment();  // before any web process is started
   web_context_ = make_web_context();
   // Console pages are remote content: their web processes run in the engine's sandbox, which
   // must be on before the first of them starts (the builder has checked that it can start).

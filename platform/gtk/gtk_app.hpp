@@ -35,8 +35,10 @@ struct PageRequester {
 
 class GtkApp final : public App {
  public:
+  // `engine_variables` are the environment variables set for the engine's own processes, which
+  // the programs the application starts do not get.
   GtkApp(context::AppContext context, AppHandlers handlers, std::string invoke_key,
-         std::vector<std::string> plugins);
+         std::vector<std::string> plugins, std::vector<std::string> engine_variables);
   ~GtkApp() override;
   GtkApp(const GtkApp&) = delete;
   GtkApp& operator=(const GtkApp&) = delete;

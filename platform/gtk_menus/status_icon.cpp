@@ -103,21 +103,15 @@ Result<std::shared_ptr<GtkTrayIcon>> GtkTrayIcon::build(std::weak_ptr<App> app, 
                                             std::move(builder.on_tray_icon_event));
   if (builder.menu) icon->menu_ = build_popup_menu(*builder.menu, std::move(menu_callbacks));
 
-  icon->status_icon_.reset(pixbuf ? gtk_status_icon_new_from_pixbuf(pixbuf.get()) : gtk_status_icon_new());
-  GtkStatusIcon* status_icon = icon->status_icon_.get();
-  // The class goes on the window the tray embeds, each time it embeds one: an icon that waits
-  // hidden for the bus gets its window only when it is shown.
-  g_signal_connect(status_icon, "notify::embedded", G_CALLBACK(on_embedded), icon.get());
-  if (!builder.id.empty()) set_tray_window_class(status_icon, builder.id);
-  if (builder.title) gtk_status_icon_set_title(status_icon, builder.title->c_str());
-  if (builder.tooltip) gtk_status_icon_set_tooltip_text(status_icon, builder.tooltip->c_str());
-  // The handlers get a raw pointer: the destructor disconnects them before the icon goes.
-  g_signal_connect(status_icon, "button-press-event", G_CALLBACK(on_button_event), icon.get());
-  g_signal_connect(status_icon, "button-release-event", G_CALLBACK(on_button_event), icon.get());
+  icon->pixbuf_ = std::move(pixbuf);
+  icon->title_ = builder.title;
+  icon->tooltip_ = builder.tooltip;
   // With a bus, the XEmbed icon waits to hear whether a watcher is there, so that a desktop
   // with both never shows the icon twice.
-  gtk_status_icon_set_visible(status_icon, session_bus ? FALSE : TRUE);
-  if (session_bus) icon->start_bus_item(session_bus, builder, pixbuf.get());
+  if (session_bus)
+    icon->start_bus_item(session_bus, builder, icon->pixbuf_.get());
+  else
+    icon->show_in_xembed_tray(true);
   return icon;
 }
 
@@ -140,10 +134,37 @@ void GtkTrayIcon::start_bus_item(GDBusConnection* bus, const TrayIconBuilder& bu
                      gtk_get_current_event_time());
   };
   // The XEmbed icon stands in whenever no host shows the bus item.
-  callbacks.on_shown_changed = [this](bool bus_item_shown) {
-    gtk_status_icon_set_visible(status_icon_.get(), bus_item_shown ? FALSE : TRUE);
-  };
+  callbacks.on_shown_changed = [this](bool bus_item_shown) { show_in_xembed_tray(!bus_item_shown); };
   bus_item_ = std::make_unique<StatusNotifierItem>(bus, std::move(identity), pixbuf, std::move(callbacks));
+}
+
+// The XEmbed icon exists only while it is wanted: made when it is to show, gone when it is not.
+// Hiding a GtkStatusIcon takes its tray window down, and one taken down before the server has
+// answered its first size request leaves the window that the next show makes thawed once too
+// often when a tray maps it (a GDK critical); a new icon starts with a count of its own.
+void GtkTrayIcon::show_in_xembed_tray(bool show) {
+  if (!show) {
+    drop_status_icon();
+    return;
+  }
+  if (status_icon_) return;
+  status_icon_.reset(pixbuf_ ? gtk_status_icon_new_from_pixbuf(pixbuf_.get()) : gtk_status_icon_new());
+  GtkStatusIcon* status_icon = status_icon_.get();
+  // The class goes on the window the tray embeds, each time it embeds one.
+  g_signal_connect(status_icon, "notify::embedded", G_CALLBACK(on_embedded), this);
+  if (title_) gtk_status_icon_set_title(status_icon, title_->c_str());
+  if (tooltip_) gtk_status_icon_set_tooltip_text(status_icon, tooltip_->c_str());
+  // The handlers get a raw pointer: the icon is dropped, and they with it, before this goes.
+  g_signal_connect(status_icon, "button-press-event", G_CALLBACK(on_button_event), this);
+  g_signal_connect(status_icon, "button-release-event", G_CALLBACK(on_button_event), this);
+}
+
+void GtkTrayIcon::drop_status_icon() {
+  if (!status_icon_) return;
+  g_signal_handlers_disconnect_by_data(status_icon_.get(), this);
+  // Hidden as well, in case something else still holds a reference to it.
+  gtk_status_icon_set_visible(status_icon_.get(), FALSE);
+  status_icon_.reset();
 }
 
 bool GtkTrayIcon::shown() const {
@@ -161,10 +182,7 @@ void GtkTrayIcon::deliver(const TrayIconEvent& event) {
 
 GtkTrayIcon::~GtkTrayIcon() {
   bus_item_.reset();  // its callbacks reach into the members below
-  if (status_icon_) {
-    g_signal_handlers_disconnect_by_data(status_icon_.get(), this);
-    gtk_status_icon_set_visible(status_icon_.get(), FALSE);
-  }
+  drop_status_icon();
 }
 
 void GtkTrayIcon::on_embedded(GtkStatusIcon* status_icon, GParamSpec*, gpointer data) {

@@ -47,6 +47,8 @@ class GtkTrayIcon final : public TrayIcon, public std::enable_shared_from_this<G
   const std::string& id() const override { return id_; }
   AppHandle app() const override { return app_.lock(); }
 
+  // The XEmbed icon, or null while it is not wanted (a host shows the bus item, or the bus has
+  // not yet said whether one does).
   GtkStatusIcon* status_icon() const { return status_icon_.get(); }
   GtkWidget* menu() const { return menu_.get(); }  // null without a menu
   // Whether a tray shows the icon now: a host of the bus item, or an XEmbed tray.
@@ -64,11 +66,16 @@ class GtkTrayIcon final : public TrayIcon, public std::enable_shared_from_this<G
   static void on_embedded(GtkStatusIcon* icon, GParamSpec* property, gpointer self);
   void deliver(const TrayIconEvent& event);
   void start_bus_item(GDBusConnection* bus, const TrayIconBuilder& builder, GdkPixbuf* pixbuf);
+  void show_in_xembed_tray(bool show);
+  void drop_status_icon();
 
   std::weak_ptr<App> app_;  // the App keeps its icons, so a strong one would be a cycle
   std::string id_;
   bool menu_on_left_click_ = true;
   TrayIconEventHandler on_event_;
+  GObjectPtr<GdkPixbuf> pixbuf_;
+  std::optional<std::string> title_;
+  std::optional<std::string> tooltip_;
   GObjectPtr<GtkStatusIcon> status_icon_;
   WidgetPtr menu_;
   // Declared after the menu they export, so that they go before it.

@@ -82,13 +82,6 @@ for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
 // "(prog:pid): Gdk-CRITICAL **: ..." or, without a domain, "** (prog:pid): WARNING **: ...".
 const TOOLKIT_WARNING = /^(?:\*\* )?\([^()\n]*:\d+\): (?:[\w-]+-)?(?:CRITICAL|WARNING) \*\*: .*$/gm;
 
-// One line is let pass, by its exact text: GDK's X11 event handling thaws a toplevel's updates it
-// never froze, in about one start in four with a tray and a second tab, since the window draws
-// its own frame. It comes from inside gdk_display_get_event, its cause is not found yet, and
-// nothing is seen to go wrong with it; every other line still fails the test.
-const KNOWN_TOOLKIT_LINE =
-  /Gdk-CRITICAL \*\*: [\d:.]+: gdk_window_thaw_toplevel_updates: assertion 'window->update_and_descendants_freeze_count > 0' failed$/;
-
 // Every session of this test file, stopped ones too: a test fails on such a line written while it ran.
 const watched = new Set();
 afterEach(() => {
@@ -269,7 +262,7 @@ class Session {
       const from = this.warningsRead.get(entry) || 0;
       const to = Math.max(from, entry.stderr.lastIndexOf('\n') + 1);
       const found = entry.stderr.slice(from, to).match(TOOLKIT_WARNING) || [];
-      lines.push(...found.filter((line) => !KNOWN_TOOLKIT_LINE.test(line)));
+      lines.push(...found);
       this.warningsRead.set(entry, to);
     }
     return lines;

@@ -8,6 +8,7 @@
 
 #include "platform/gtk_menus/menu_entries.hpp"
 #include "tests/unit/gtk_menus/gtk_test_loop.hpp"
+#include "tests/unit/gtk_menus/xembed_test_tray.hpp"
 
 // The icon's own GtkStatusIcon calls are deprecated; the tests read it back through them.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -171,8 +172,8 @@ TEST(GtkTrayIcon, AnEventStillQueuedWhenTheIconGoesIsDropped) {
   EXPECT_TRUE(seen->events.empty());
 }
 
-// With a session bus the icon first asks for a status-notifier watcher: the XEmbed icon stays
-// hidden until the bus answers, and shows when no watcher is there.
+// With a session bus the icon first asks for a status-notifier watcher: the XEmbed icon is not
+// made until the bus answers, and shows when no watcher is there.
 TEST(GtkTrayIcon, WithABusAndNoWatcherTheXEmbedIconShowsOnceTheBusHasAnswered) {
   GTestDBus* test_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
   g_test_dbus_up(test_bus);
@@ -182,12 +183,39 @@ TEST(GtkTrayIcon, WithABusAndNoWatcherTheXEmbedIconShowsOnceTheBusHasAnswered) {
     auto seen = std::make_shared<Seen>();
     auto icon = GtkTrayIcon::build({}, builder(seen), menu_recorder(seen), bus);
     ASSERT_TRUE(icon);
-    GtkStatusIcon* status = (*icon)->status_icon();
-    EXPECT_FALSE(gtk_status_icon_get_visible(status)) << "not before the bus has answered";
-    EXPECT_TRUE(pump_until([&] { return gtk_status_icon_get_visible(status) == TRUE; }));
+    EXPECT_EQ((*icon)->status_icon(), nullptr) << "not before the bus has answered";
+    EXPECT_TRUE(pump_until([&] { return (*icon)->status_icon() != nullptr; }));
+    EXPECT_TRUE(gtk_status_icon_get_visible((*icon)->status_icon()));
     EXPECT_FALSE((*icon)->shown()) << "no tray has embedded it";
   }
   pump_pending();
+  g_object_unref(bus);
+  g_test_dbus_down(test_bus);
+  g_object_unref(test_bus);
+}
+
+// The icon that waited for the bus is then docked by a tray, which maps its window: GTK has
+// nothing to complain about on the way (a window taken down while it still awaited its first
+// size from the server left the next one thawed once too often when the tray mapped it).
+TEST(GtkTrayIcon, AnIconThatWaitedForTheBusDocksInATrayCleanly) {
+  testing_tray::XEmbedTestTray tray;
+  ASSERT_TRUE(tray.owns_selection());
+  pump_pending();
+  GTestDBus* test_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+  g_test_dbus_up(test_bus);
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  const int complaints = testing_loop::gtk_complaints;
+  {
+    auto seen = std::make_shared<Seen>();
+    auto icon = GtkTrayIcon::build({}, builder(seen), menu_recorder(seen), bus);
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(pump_until([&] { return (*icon)->shown(); })) << "the tray embeds it";
+    EXPECT_EQ(tray.docked(), 1);
+    pump_until([] { return false; }, 300);  // the tray's map and the sizes that follow it
+  }
+  pump_pending();
+  EXPECT_EQ(testing_loop::gtk_complaints, complaints);
   g_object_unref(bus);
   g_test_dbus_down(test_bus);
   g_object_unref(test_bus);

@@ -27,6 +27,8 @@ test_packages=(
   clang libclang-rt-14-dev
   clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
   pngcheck icnsutils
+  # the widget tests' tray, which works on X windows directly
+  libx11-dev
   python3 python3-gi
   # end-to-end tests: tray host, window inspection, session bus, network namespace
   trayer x11-utils dbus-x11 iproute2

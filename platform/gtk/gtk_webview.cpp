@@ -461,9 +461,18 @@ void GtkShellWebView::on_responsive_notify(WebKitWebView* view, GParamSpec*, gpo
       webkit_web_view_get_is_web_process_responsive(view), HangWatch::Clock::now());
 }
 
-gboolean GtkShellWebView::on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {
-  // The page waits on the user, which is no hang; WebKit still shows the dialog.
-  static_cast<GtkShellWebView*>(data)->hang_watch_.dialog_shown();
+gboolean GtkShellWebView::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  auto* self = static_cast<GtkShellWebView*>(data);
+  // A tab that is not showing cannot ask the user: nobody would see its dialog, and while it
+  // waited every tab of its process would stand still with no sign why. It gets the answer of
+  // a dismissed dialog at once: a confirm is declined, a prompt gives null, an alert goes.
+  if (!gtk_widget_get_visible(self->widget())) {
+    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM)
+      webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+    return TRUE;
+  }
+  // The page waits on the user, which is no hang; WebKit shows the dialog.
+  self->hang_watch_.dialog_shown();
   return FALSE;
 }
 

@@ -189,3 +189,26 @@ test('a page waiting on an alert past the grace period is left alone and goes on
     await session.stop();
   }
 });
+
+// A tab that is not showing has nobody to ask: its dialogs are answered at once as dismissed,
+// and neither it nor the tabs that share its process wait on a dialog nobody sees.
+test('a dialog in a tab that is not showing is answered at once as dismissed', async () => {
+  const session = new Session();
+  try {
+    const { window, load } = await session.start();
+    const known = new Set([load.page]);
+    const behind = await openTab(session, window, known);
+    await openTab(session, window, known);
+    await session.request('POST', '/task', {
+      target: behind.page,
+      script: "const confirmed = confirm('a question'); const text = prompt('a question', 'a default');" +
+        " alert('a message'); await fetch('/report', {method: 'POST'," +
+        " body: JSON.stringify({kind: 'dismissed', confirmed, text, visibility: document.visibilityState})});",
+    });
+    const answer = await session.waitForReport('the answers', (r) => r.kind === 'dismissed', 10000);
+    assert.deepEqual([answer.confirmed, answer.text, answer.visibility], [false, null, 'hidden']);
+    assert.equal((await loads(session)).length, 3, 'no tab was loaded again');
+  } finally {
+    await session.stop();
+  }
+});

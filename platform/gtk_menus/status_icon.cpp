@@ -109,13 +109,13 @@ Result<std::shared_ptr<GtkTrayIcon>> GtkTrayIcon::build(std::weak_ptr<App> app, 
   // With a bus, the XEmbed icon waits to hear whether a watcher is there, so that a desktop
   // with both never shows the icon twice.
   if (session_bus)
-    icon->start_bus_item(session_bus, builder, icon->pixbuf_.get());
+    icon->start_bus_item(session_bus, builder);
   else
     icon->show_in_xembed_tray(true);
   return icon;
 }
 
-void GtkTrayIcon::start_bus_item(GDBusConnection* bus, const TrayIconBuilder& builder, GdkPixbuf* pixbuf) {
+void GtkTrayIcon::start_bus_item(GDBusConnection* bus, const TrayIconBuilder& builder) {
   if (menu_) dbus_menu_ = std::make_unique<DbusMenu>(menu_.get());
   StatusNotifierIdentity identity;
   identity.id = builder.id;
@@ -135,7 +135,7 @@ void GtkTrayIcon::start_bus_item(GDBusConnection* bus, const TrayIconBuilder& bu
   };
   // The XEmbed icon stands in whenever no host shows the bus item.
   callbacks.on_shown_changed = [this](bool bus_item_shown) { show_in_xembed_tray(!bus_item_shown); };
-  bus_item_ = std::make_unique<StatusNotifierItem>(bus, std::move(identity), pixbuf, std::move(callbacks));
+  bus_item_ = std::make_unique<StatusNotifierItem>(bus, std::move(identity), pixbuf_.get(), std::move(callbacks));
 }
 
 // The XEmbed icon exists only while it is wanted: made when it is to show, gone when it is not.

@@ -65,7 +65,7 @@ class GtkTrayIcon final : public TrayIcon, public std::enable_shared_from_this<G
   static gboolean on_button_event(GtkStatusIcon* icon, GdkEventButton* event, gpointer self);
   static void on_embedded(GtkStatusIcon* icon, GParamSpec* property, gpointer self);
   void deliver(const TrayIconEvent& event);
-  void start_bus_item(GDBusConnection* bus, const TrayIconBuilder& builder, GdkPixbuf* pixbuf);
+  void start_bus_item(GDBusConnection* bus, const TrayIconBuilder& builder);
   void show_in_xembed_tray(bool show);
   void drop_status_icon();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "platform/bridge/app_scheme.hpp"
 #include "platform/bridge/ipc_message.hpp"
@@ -82,8 +83,13 @@ bool asks_for_new_window(WebKitNavigationAction* action) {
 }  // namespace
 
 GtkShellWebView::GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShellWindow> window,
-                                 WebViewBuilder builder, WebKitWebView* related)
-    : app_(std::move(app)), window_(std::move(window)), label_(builder.label), builder_(std::move(builder)) {
+                                 WebViewBuilder builder, WebKitWebView* related,
+                                 std::weak_ptr<GtkShellWebView> peer)
+    : app_(std::move(app)),
+      window_(std::move(window)),
+      label_(builder.label),
+      builder_(std::move(builder)),
+      peer_(std::move(peer)) {
   auto owner = app_.lock();
   content_ = webkit_user_content_manager_new();
   for (const std::string& script : owner->page_scripts()) {
@@ -205,6 +211,8 @@ void GtkShellWebView::release_widget() {
   builder_.on_navigation = nullptr;
   builder_.on_new_window = nullptr;
   builder_.on_page_load = nullptr;
+  // Web views that waited for this one to come back wait no more.
+  recovery_settled();
 }
 
 Status GtkShellWebView::eval(std::string_view script) {
@@ -381,6 +389,7 @@ void GtkShellWebView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event
       const char* uri = webkit_web_view_get_uri(view);
       self->committed_uri_ = uri ? uri : "";
       self->showing_error_page_ = std::exchange(self->error_page_expected_, false);
+      if (self->recovering_) self->recovery_settled();
       // The new page has none of the old page's listeners.
       self->listeners_.clear();
       self->report_page_load(PageLoadKind::Started);
@@ -406,11 +415,12 @@ gboolean GtkShellWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*
   auto* self = static_cast<GtkShellWebView*>(data);
   self->load_failed_ = true;
   self->error_page_expected_ = shows_error_page(error);
+  if (self->recovering_) self->recovery_settled();
   return FALSE;
 }
 
 bool GtkShellWebView::can_share_process() const {
-  if (closed() || recovery_source_ != 0) return false;
+  if (closed() || recovering_) return false;
   return webkit_web_view_get_is_web_process_responsive(view_) &&
          !hang_watch_.suspect(HangWatch::Clock::now());
 }
@@ -421,7 +431,31 @@ std::string GtkShellWebView::recovery_address() const {
 
 void GtkShellWebView::load_recovery_address() {
   if (closed()) return;
+  // A web view that joined another's process asks that one for a process when it loads. While
+  // that one is itself coming back, the engine may lose one of the two loads, and the tab stays
+  // blank for good. So the web view that the chain of joins starts from is loaded again first,
+  // on its own, and this one follows once that one's page has come.
+  std::shared_ptr<GtkShellWebView> first;
+  for (auto peer = peer_.lock(); peer; peer = peer->peer_.lock()) {
+    if (peer->recovering_) first = peer;
+  }
+  if (first) {
+    first->followers_.push_back(weak_from_this());
+    if (first->recovery_source_) {
+      g_source_remove(std::exchange(first->recovery_source_, 0));
+      first->load_recovery_address();
+    }
+    return;
+  }
   webkit_web_view_load_uri(view_, recovery_address().c_str());
+}
+
+void GtkShellWebView::recovery_settled() {
+  recovering_ = false;
+  for (const auto& weak : std::exchange(followers_, {})) {
+    if (auto follower = weak.lock(); follower && follower->recovering_ && !follower->recovery_source_)
+      follower->load_recovery_address();
+  }
 }
 
 void GtkShellWebView::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
@@ -434,6 +468,7 @@ void GtkShellWebView::on_web_process_terminated(WebKitWebView*, WebKitWebProcess
   ++self->probe_serial_;
   self->listeners_.clear();  // the page that listened is gone
   self->load_failed_ = false;
+  self->recovering_ = true;
   if (self->recovery_source_) return;
   const auto delay = self->crash_backoff_.next_delay(CrashBackoff::Clock::now());
   // Even a reload at once waits for the loop: the engine is still taking the old process down.

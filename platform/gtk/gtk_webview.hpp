@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bridge/listener_table.hpp"
 #include "platform/bridge/rate_limit.hpp"
@@ -23,9 +24,10 @@ class GtkShellWindow;
 class GtkShellWebView final : public WebView, public std::enable_shared_from_this<GtkShellWebView> {
  public:
   // The widget is made here; placing it is the window's. With `related`, the page runs in that
-  // web view's web process instead of a process of its own.
+  // web view's web process instead of a process of its own; `peer` is that web view when it is
+  // one of ours.
   GtkShellWebView(std::weak_ptr<GtkApp> app, std::weak_ptr<GtkShellWindow> window, WebViewBuilder builder,
-                  WebKitWebView* related = nullptr);
+                  WebKitWebView* related = nullptr, std::weak_ptr<GtkShellWebView> peer = {});
   ~GtkShellWebView() override;
   GtkShellWebView(const GtkShellWebView&) = delete;
   GtkShellWebView& operator=(const GtkShellWebView&) = delete;
@@ -92,6 +94,8 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
   // The last address this web view showed, or the one it was made with.
   std::string recovery_address() const;
   void load_recovery_address();
+  // The page that was loaded again has come (or failed): the web views that waited load theirs.
+  void recovery_settled();
   // The process is blocked on an answer of ours, so it is not hung.
   void note_sign_of_life();
   void apply_layout();
@@ -116,6 +120,10 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
   CrashBackoff crash_backoff_;
   guint watch_source_ = 0;     // the hang watch's timer
   guint recovery_source_ = 0;  // a reload after the process ended, not yet due
+  std::weak_ptr<GtkShellWebView> peer_;  // the web view whose process this one joined
+  bool recovering_ = false;  // the process ended and no page has come since
+  // Web views that joined this one's process and wait for it to come back before they load.
+  std::vector<std::weak_ptr<GtkShellWebView>> followers_;
   unsigned probe_serial_ = 0;  // an answer from an ended process is not one from the new one
   // Pages opened elsewhere for this web view: a page that opens them without end, from
   // hidden frames or with many window.open calls in one click, must not flood the desktop.

@@ -184,16 +184,16 @@ Result<std::shared_ptr<WebView>> GtkShellWindow::add_child(WebViewBuilder builde
   // The tabs share one web process (each still its own page), which costs about half as much
   // per tab as a process each; the window's own page keeps a process of its own. A new tab
   // never joins a process that looks hung or has ended: it would be as dead as the others.
-  WebKitWebView* related = nullptr;
+  std::shared_ptr<GtkShellWebView> peer;
   for (const auto& open : children_) {
     if (open->can_share_process()) {
-      related = WEBKIT_WEB_VIEW(open->widget());
+      peer = open;
       break;
     }
   }
   // The first tab takes the process started ahead for it while the window was being made.
-  if (!related) related = app->tab_process_seed();
-  auto child = std::make_shared<GtkShellWebView>(app_, weak_from_this(), std::move(builder), related);
+  WebKitWebView* related = peer ? WEBKIT_WEB_VIEW(peer->widget()) : app->tab_process_seed();
+  auto child = std::make_shared<GtkShellWebView>(app_, weak_from_this(), std::move(builder), related, peer);
   gtk_fixed_put(GTK_FIXED(fixed_), child->widget(), logical_pixels(position.x), logical_pixels(position.y));
   (void)child->set_position(position);
   (void)child->set_size(size);

@@ -82,17 +82,18 @@ const cases = [
     name: 'the web processes killed: every tab and the tab bar load again, and the application lives',
     async run({ session, window, bar, known }) {
       await openTab(session, window, known);
+      await openTab(session, window, known);
       const killed = webProcesses(session);
       assert.ok(killed.length >= 2, `the tabs' and the tab bar's processes: ${killed}`);
       for (const pid of killed) process.kill(pid, 'SIGKILL');
-      // Both tabs, the hidden one too, load their page again.
-      const first = await newLoad(session, known, 'a tab loaded again');
-      known.add(first.page);
-      const second = await newLoad(session, known, 'the other tab loaded again');
-      known.add(second.page);
-      assert.equal(new URL(second.url).pathname, '/console.html');
-      // The tab bar is back and knows both tabs: its new-tab button follows them.
-      const plus = bar.newTab(2);
+      // Every tab, the hidden ones too, loads its page again.
+      for (const what of ['a tab loaded again', 'a second tab loaded again', 'the third tab loaded again']) {
+        const load = await newLoad(session, known, what);
+        known.add(load.page);
+        assert.equal(new URL(load.url).pathname, '/console.html');
+      }
+      // The tab bar is back and knows every tab: its new-tab button follows them.
+      const plus = bar.newTab(3);
       await waitFor('a tab opened from the tab bar', async () => {
         x11.click(session.display, window, plus.x, plus.y);
         return newLoad(session, known, 'a tab from the bar', 3000).catch(() => undefined);

@@ -161,10 +161,12 @@ class Session {
 
   async startBus() {
     const socket = path.join(this.dir, 'bus');
+    // The bus starts the accessibility bus, which puts its socket in the runtime directory it is
+    // given: with the session's own, no other session or run can take that socket away.
     const daemon = spawn('dbus-daemon', [
       `--config-file=${path.join(__dirname, 'session-bus.conf')}`, `--address=unix:path=${socket}`,
       '--nofork', '--print-address=1',
-    ], { stdio: ['ignore', 'pipe', 'pipe'] });
+    ], { env: this.env(), stdio: ['ignore', 'pipe', 'pipe'] });
     this.track('dbus-daemon', daemon);
     this.bus = await new Promise((resolve, reject) => {
       let text = '';

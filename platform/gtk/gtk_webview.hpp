@@ -118,10 +118,10 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
   bool focus_pending_ = false;  // made with the focus, not yet shown since
   HangWatch hang_watch_;
   CrashBackoff crash_backoff_;
-  guint watch_source_ = 0;     // the hang watch's timer
-  guint recovery_source_ = 0;  // a reload after the process ended, not yet due
+  guint watch_source_ = 0;               // the hang watch's timer
+  guint recovery_source_ = 0;            // a reload after the process ended, not yet due
   std::weak_ptr<GtkShellWebView> peer_;  // the web view whose process this one joined
-  bool recovering_ = false;  // the process ended and no page has come since
+  bool recovering_ = false;              // the process ended and no page has come since
   // Web views that joined this one's process and wait for it to come back before they load.
   std::vector<std::weak_ptr<GtkShellWebView>> followers_;
   unsigned probe_serial_ = 0;  // an answer from an ended process is not one from the new one

@@ -153,63 +153,50 @@ const cases = [
   },
 ];
 
-for (const { name, run } of cases) {
-  test(name, async () => {
-    const session = new Session();
-    try {
-      const { window, load } = await session.start();
-      const bar = layout(x11.geometry(session.display, window), load);
-      await run({ session, window, bar, known: new Set([load.page]) });
-    } finally {
-      await session.stop();
-    }
-  });
+// Runs `run` in a session of its own, given the window, its tab bar and the pages seen so far.
+async function inSession(run) {
+  const session = new Session();
+  try {
+    const { window, load } = await session.start();
+    const bar = layout(x11.geometry(session.display, window), load);
+    await run({ session, window, bar, known: new Set([load.page]) });
+  } finally {
+    await session.stop();
+  }
 }
+
+for (const { name, run } of cases) test(name, () => inSession(run));
 
 // Not a failure of the console: the hang watch must tell a page that waits on the user (an alert,
 // a confirm before a form is dropped) from one that spins, though neither answers meanwhile.
-test('a page waiting on an alert past the grace period is left alone and goes on once answered', async () => {
-  const session = new Session();
-  try {
-    const { window, load } = await session.start();
-    const known = new Set([load.page]);
-    const asking = await openTab(session, window, known);
-    await session.request('POST', '/task', {
-      target: asking.page,
-      script: "const say = (kind) => fetch('/report', {method: 'POST', body: JSON.stringify({kind})});" +
-        " await say('asking'); alert('a question'); await say('answered');",
-    });
-    await session.waitForReport('the alert', (r) => r.kind === 'asking');
-    await sleep(GRACE_MS + 3000);
-    assert.equal((await loads(session)).length, 2, 'no tab was loaded again');
-    x11.key(session.display, window, 'Return');
-    // The same page goes on: it was not loaded again meanwhile.
-    await session.waitForReport('the answer', (r) => r.kind === 'answered', 5000);
-    assert.equal((await loads(session)).length, 2);
-  } finally {
-    await session.stop();
-  }
-});
+test('a page waiting on an alert past the grace period is left alone and goes on once answered', () => inSession(async ({ session, window, known }) => {
+  const asking = await openTab(session, window, known);
+  await session.request('POST', '/task', {
+    target: asking.page,
+    script: "const say = (kind) => fetch('/report', {method: 'POST', body: JSON.stringify({kind})});" +
+      " await say('asking'); alert('a question'); await say('answered');",
+  });
+  await session.waitForReport('the alert', (r) => r.kind === 'asking');
+  await sleep(GRACE_MS + 3000);
+  assert.equal((await loads(session)).length, 2, 'no tab was loaded again');
+  x11.key(session.display, window, 'Return');
+  // The same page goes on: it was not loaded again meanwhile.
+  await session.waitForReport('the answer', (r) => r.kind === 'answered', 5000);
+  assert.equal((await loads(session)).length, 2);
+}));
 
 // A tab that is not showing has nobody to ask: its dialogs are answered at once as dismissed,
 // and neither it nor the tabs that share its process wait on a dialog nobody sees.
-test('a dialog in a tab that is not showing is answered at once as dismissed', async () => {
-  const session = new Session();
-  try {
-    const { window, load } = await session.start();
-    const known = new Set([load.page]);
-    const behind = await openTab(session, window, known);
-    await openTab(session, window, known);
-    await session.request('POST', '/task', {
-      target: behind.page,
-      script: "const confirmed = confirm('a question'); const text = prompt('a question', 'a default');" +
-        " alert('a message'); await fetch('/report', {method: 'POST'," +
-        " body: JSON.stringify({kind: 'dismissed', confirmed, text, visibility: document.visibilityState})});",
-    });
-    const answer = await session.waitForReport('the answers', (r) => r.kind === 'dismissed', 10000);
-    assert.deepEqual([answer.confirmed, answer.text, answer.visibility], [false, null, 'hidden']);
-    assert.equal((await loads(session)).length, 3, 'no tab was loaded again');
-  } finally {
-    await session.stop();
-  }
-});
+test('a dialog in a tab that is not showing is answered at once as dismissed', () => inSession(async ({ session, window, known }) => {
+  const behind = await openTab(session, window, known);
+  await openTab(session, window, known);
+  await session.request('POST', '/task', {
+    target: behind.page,
+    script: "const confirmed = confirm('a question'); const text = prompt('a question', 'a default');" +
+      " alert('a message'); await fetch('/report', {method: 'POST'," +
+      " body: JSON.stringify({kind: 'dismissed', confirmed, text, visibility: document.visibilityState})});",
+  });
+  const answer = await session.waitForReport('the answers', (r) => r.kind === 'dismissed', 10000);
+  assert.deepEqual([answer.confirmed, answer.text, answer.visibility], [false, null, 'hidden']);
+  assert.equal((await loads(session)).length, 3, 'no tab was loaded again');
+}));

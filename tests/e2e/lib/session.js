@@ -263,8 +263,7 @@ class Session {
       // Whole lines only: the rest of one still being written is read next time.
       const from = this.warningsRead.get(entry) || 0;
       const to = Math.max(from, entry.stderr.lastIndexOf('\n') + 1);
-      const found = entry.stderr.slice(from, to).match(TOOLKIT_WARNING) || [];
-      lines.push(...found);
+      lines.push(...(entry.stderr.slice(from, to).match(TOOLKIT_WARNING) || []));
       this.warningsRead.set(entry, to);
     }
     return lines;
